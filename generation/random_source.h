@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <span>
 #include <string_view>
 
@@ -61,7 +62,17 @@ class SecureRandomSource final : public RandomSource {
   std::int16_t characterTable_[256] = {};
 };
 
-// Fills bytes from the platform's secure generator; throws std::system_error when it fails.
+// The platform's secure generator gave no bytes. Nothing can be generated safely after it, so
+// every program ends with a message. Carries no text of its own: building one could itself fail
+// for want of memory, and an exception thrown while another is handled aborts the process.
+class RandomSourceFailure : public std::exception {
+ public:
+  [[nodiscard]] const char* what() const noexcept override {
+    return "the secure random generator failed";
+  }
+};
+
+// Fills bytes from the platform's secure generator; throws RandomSourceFailure when it fails.
 // One small file per platform provides it.
 void fillSecureRandomBytes(std::span<std::uint8_t> bytes);
 

@@ -3,7 +3,6 @@
 #include <openssl/rand.h>
 
 #include <limits>
-#include <system_error>
 
 #include "generation/random_source.h"
 
@@ -15,8 +14,7 @@ void fillSecureRandomBytes(std::span<std::uint8_t> bytes) {
     const std::size_t piece =
         std::min<std::size_t>(bytes.size() - done, std::numeric_limits<int>::max());
     if (RAND_bytes(bytes.data() + done, static_cast<int>(piece)) != 1) {
-      throw std::system_error(std::make_error_code(std::errc::io_error),
-                              "the secure random generator failed");
+      throw RandomSourceFailure();
     }
     done += piece;
   }

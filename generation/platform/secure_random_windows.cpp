@@ -4,7 +4,6 @@
 #include <bcrypt.h>
 
 #include <algorithm>
-#include <system_error>
 
 #include "generation/random_source.h"
 
@@ -17,8 +16,7 @@ void fillSecureRandomBytes(std::span<std::uint8_t> bytes) {
     const NTSTATUS status =
         BCryptGenRandom(nullptr, bytes.data() + done, piece, BCRYPT_USE_SYSTEM_PREFERRED_RNG);
     if (status < 0) {
-      throw std::system_error(std::make_error_code(std::errc::io_error),
-                              "the secure random generator failed");
+      throw RandomSourceFailure();
     }
     done += piece;
   }
