@@ -288,5 +288,25 @@ TEST_F(CliOutputSafety, ACrashLeavesNoCoreFile) {
   EXPECT_TRUE(namesInDir().empty());
 }
 
+TEST_F(CliOutputSafety, NoProgressBarAmongPasswordsOnTheSameTerminal) {
+  // script runs the tool on a terminal of its own, standard output and error both on it; what
+  // the terminal shows lands in script's standard output.
+  const auto screenOf = [&](const std::string& args) {
+    ChildSetup setup;
+    setup.arguments = {"/usr/bin/script", "-qec", std::string(QH_CLI_PATH) + " " + args,
+                       "/dev/null"};
+    setup.workingDirectory = dir_;
+    return runChild(setup, scratch_).out;
+  };
+  const std::string passwords = screenOf("-n 3000000 -l 8 -k digits -p");
+  EXPECT_GE(passwords.size(), std::size_t{3000000} * 10);
+  EXPECT_EQ(passwords.find('%'), std::string::npos);
+  // To a file the terminal shows the bar alone: it is there, and gone at the end.
+  const std::string bar = screenOf("-n 20000000 -l 8 -k digits -p -o keys.txt");
+  EXPECT_NE(bar.find("100%"), std::string::npos) << bar;
+  EXPECT_EQ(bar.substr(bar.find_last_of('\r', bar.size() - 2)).find('#'), std::string::npos)
+      << "the last line still shows the bar";
+}
+
 }  // namespace
 }  // namespace qinghe::testing
