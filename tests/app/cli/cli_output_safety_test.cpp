@@ -258,6 +258,18 @@ TEST_F(CliOutputSafety, AFailingSecureGeneratorIsAMessageNotAnAbort) {
   EXPECT_EQ(namesInDir(), std::vector<std::string>{"keys.txt"});
 }
 
+TEST_F(CliOutputSafety, AFolderThatCannotBeFlushedIsAFailure) {
+  if (kSanitized) {
+    GTEST_SKIP() << "a preloaded library cannot come before the sanitizer's run time";
+  }
+  ChildSetup setup = tool({"-n", "5", "-o", "keys.txt"});
+  setup.addedEnvironment.emplace_back("LD_PRELOAD=" QH_SHIM_FAILING_FOLDER_SYNC);
+  const ChildOutcome outcome = runChild(setup, scratch_);
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_NE(outcome.err.find(std::strerror(EIO)), std::string::npos) << outcome.err;
+  EXPECT_NE(outcome.err.find("keys.txt"), std::string::npos) << outcome.err;
+}
+
 TEST_F(CliOutputSafety, LittleMemoryIsTheMessageAndExitCode255) {
   if (kSanitized) {
     GTEST_SKIP() << "the sanitizer reserves more address space than any limit allows";
