@@ -129,6 +129,7 @@ TEST(CliOptions, RefusesBadInputNamingTheOptionAndTheValue) {
       {{"--bogus=1"}, {"未知选项", "“--bogus=1”"}},
       {{"-x"}, {"未知选项", "“-x”"}},
       {{"-pqx"}, {"未知选项", "“-x”", "-pqx"}},
+      {{"-p-"}, {"未知选项", "“-p-”"}},  // the MinGW-w64 runtime stops there without a word
       {{"--plain=yes"}, {"--plain", "不带取值"}},
       {{"--pl=yes"}, {"--pl", "不带取值"}},
       {{"extra"}, {"多余的参数", "“extra”"}},
