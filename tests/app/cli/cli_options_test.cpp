@@ -241,7 +241,7 @@ TEST(CliOptions, HelpNamesEveryExitCodeAndTheConventions) {
   EXPECT_TRUE(hasLine("  2 ", "选项"));
   EXPECT_TRUE(hasLine("  255 ", "内存不足"));
   EXPECT_TRUE(hasLine("  --  ", "选项到此为止"));
-  EXPECT_TRUE(hasLine("", "写作 - 也是标准输出"));
+  EXPECT_TRUE(hasLine("", "-o - 也是标准输出"));
   EXPECT_TRUE(hasLine("", "以最后一次为准"));
 }
 
