@@ -9,6 +9,10 @@ namespace {
 constexpr std::size_t kWritePiece = std::size_t{16} << 20U;
 }  // namespace
 
+std::filesystem::path pathFromUtf8(std::string_view utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 std::optional<WriteFailure> writeFile(const std::filesystem::path& target, std::string_view bytes,
                                       const WriteProgress& progress) {
   OutputFile file(target);

@@ -50,6 +50,9 @@ class OutputFile {
   std::unique_ptr<State> state_;
 };
 
+// A path from UTF-8 text, as the command line and the messages carry it.
+std::filesystem::path pathFromUtf8(std::string_view utf8);
+
 // open, write in pieces (reporting progress after each), commit.
 [[nodiscard]] std::optional<WriteFailure> writeFile(const std::filesystem::path& target,
                                                     std::string_view bytes,

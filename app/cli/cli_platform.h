@@ -11,14 +11,6 @@
 
 namespace qinghe::cli {
 
-// Bytes written so far, of total.
-using ByteProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
-
-struct WriteFailure {
-  std::string path;
-  std::string reason;  // the system's own words
-};
-
 // One small file per platform provides these.
 // The arguments after the program name, in UTF-8 (on Windows read from the wide command line,
 // so that names the ANSI code page cannot spell survive).
@@ -33,13 +25,12 @@ TextEncoding terminalEncoding();
 // Writes to standard error at once, unbuffered.
 void writeStandardError(std::string_view text);
 
-// Writes bytes to the file at path (UTF-8) through the platform's shared writer: complete or not
-// at all, readable by the owner only, an existing file exactly as it was on failure.
-std::optional<WriteFailure> writeFileAtomically(const std::string& path, std::string_view bytes,
-                                                const ByteProgress& progress);
+struct StreamFailure {
+  std::string reason;       // the system's own words
+  bool brokenPipe = false;  // the reader is gone: the tool ends quietly, as other tools do
+};
 
-// Writes bytes to standard output; the system's reason on failure.
-std::optional<std::string> writeStandardOutput(std::string_view bytes,
-                                               const ByteProgress& progress);
+// Writes bytes to standard output.
+std::optional<StreamFailure> writeStandardOutput(std::string_view bytes);
 
 }  // namespace qinghe::cli

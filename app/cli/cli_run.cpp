@@ -1,5 +1,6 @@
 #include "app/cli/cli_run.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <new>
@@ -7,9 +8,11 @@
 #include <variant>
 
 #include "app/cli/cli_options.h"
+#include "app/cli/cli_output.h"
 #include "app/cli/cli_platform.h"
 #include "app/cli/progress_bar.h"
 #include "generation/out_of_memory.h"
+#include "generation/password_stream.h"
 #include "generation/random_source.h"
 #include "report/clock.h"
 #include "report/fatal_messages.h"
@@ -21,6 +24,9 @@ namespace qinghe::cli {
 namespace {
 
 constexpr std::string_view kProgramPrefix = "qinghe-keygen-cli：";
+constexpr std::string_view kPlainStreamsHint =
+    "qinghe-keygen-cli：带编号的清单要整个放进内存；--plain "
+    "只列密码，边生成边写出，几乎不占内存。\n";
 
 TextEncoding chooseEncoding(const CliOptions& options) {
   if (options.encoding) {
@@ -33,6 +39,9 @@ TextEncoding chooseEncoding(const CliOptions& options) {
   return TextEncoding::gbk;
 }
 
+// Large reports go out in pieces of this size so that the bar can follow the write.
+constexpr std::size_t kWritePiece = std::size_t{16} << 20U;
+
 bool showsProgress(const CliOptions& options) {
   if (options.quiet || !isStandardErrorTerminal()) {
     return false;
@@ -40,35 +49,56 @@ bool showsProgress(const CliOptions& options) {
   return options.output || !standardStreamsShareTerminal();
 }
 
-int generate(const CliOptions& options) {
-  const TextEncoding encoding = chooseEncoding(options);
-  ProgressBar bar(showsProgress(options));
+// The plain form needs nothing of the run but its lines: it goes out in blocks while the next
+// ones are built, in little memory whatever the count.
+void streamPlainList(const CliOptions& options, CliOutput& output, ProgressBar& bar) {
+  SecureRandomSource source;
+  ListOptions listOptions;
+  listOptions.progress = [&](std::int64_t done, std::int64_t total) {
+    bar.update("生成", static_cast<std::uint64_t>(done), static_cast<std::uint64_t>(total));
+  };
+  (void)streamPasswordList(source, options.length, options.count, *options.kind, false, listOptions,
+                           [&](std::string_view block) { return output.write(block); });
+}
 
+// The numbered form's header holds the end time, so the whole report is built first.
+void writeNumberedReport(const CliOptions& options, CliOutput& output, ProgressBar& bar) {
   SecureRandomSource source;
   SystemClock clock;
-  const RunChoices choices{options.length, options.count, options.kind, !options.plain};
-  const ReportText report =
-      generateReport(choices, source, clock, encoding, [&](std::int64_t done, std::int64_t total) {
+  const RunChoices choices{options.length, options.count, options.kind, true};
+  const ReportText report = generateReport(
+      choices, source, clock, chooseEncoding(options), [&](std::int64_t done, std::int64_t total) {
         bar.update("生成", static_cast<std::uint64_t>(done), static_cast<std::uint64_t>(total));
       });
-
-  const ByteProgress writeProgress = [&](std::uint64_t done, std::uint64_t total) {
-    bar.update("写入", done, total);
-  };
-  if (options.output) {
-    const auto failure = writeFileAtomically(*options.output, report.bytes(), writeProgress);
-    bar.finish();
-    if (failure) {
-      writeStandardError(std::string(kProgramPrefix) + "无法写入 “" + failure->path + "”：" +
-                         failure->reason + "\n");
-      return kExitWriteFailed;
+  const std::string_view bytes = report.bytes();
+  for (std::size_t done = 0; done < bytes.size();) {
+    const std::size_t piece = std::min(bytes.size() - done, kWritePiece);
+    if (!output.write(bytes.substr(done, piece))) {
+      return;
     }
-    return kExitSuccess;
+    done += piece;
+    bar.update("写入", done, bytes.size());
   }
-  const auto failure = writeStandardOutput(report.bytes(), writeProgress);
+}
+
+int generate(const CliOptions& options) {
+  ProgressBar bar(showsProgress(options));
+  CliOutput output(options.output);
+  if (output.open()) {
+    if (options.plain) {
+      streamPlainList(options, output, bar);
+    } else {
+      writeNumberedReport(options, output, bar);
+    }
+    (void)output.finish();
+  }
   bar.finish();
-  if (failure) {
-    writeStandardError(std::string(kProgramPrefix) + "无法写到标准输出：" + *failure + "\n");
+  if (output.brokenPipe()) {
+    // As other tools end when their reader is gone: quietly, with the status a shell shows.
+    return kExitBrokenPipe;
+  }
+  if (const auto message = output.failureMessage(); !message.empty()) {
+    writeStandardError(std::string(kProgramPrefix) + message + "\n");
     return kExitWriteFailed;
   }
   return kExitSuccess;
@@ -76,8 +106,11 @@ int generate(const CliOptions& options) {
 
 // Help and version are output too: one that cannot be written says why.
 int writeText(const std::string& text) {
-  if (const auto failure = writeStandardOutput(text, {})) {
-    writeStandardError(std::string(kProgramPrefix) + "无法写到标准输出：" + *failure + "\n");
+  if (const auto failure = writeStandardOutput(text)) {
+    if (failure->brokenPipe) {
+      return kExitBrokenPipe;
+    }
+    writeStandardError(std::string(kProgramPrefix) + "无法写到标准输出：" + failure->reason + "\n");
     return kExitWriteFailed;
   }
   return kExitSuccess;
@@ -104,6 +137,7 @@ void sayOutOfMemory(const std::bad_alloc& failure) noexcept {
 }  // namespace
 
 int runCli(std::span<const std::string_view> args) noexcept {
+  bool numbered = false;
   try {
     prepareConsole();
     const auto parsed = parseCliOptions(args);
@@ -118,6 +152,7 @@ int runCli(std::span<const std::string_view> args) noexcept {
     if (options.action == Action::version) {
       return writeText(versionText());
     }
+    numbered = !options.plain;
     return generate(options);
   } catch (const RandomSourceFailure&) {
     writeStandardError(kProgramPrefix);
@@ -126,6 +161,9 @@ int runCli(std::span<const std::string_view> args) noexcept {
     return kExitWriteFailed;
   } catch (const std::bad_alloc& failure) {
     sayOutOfMemory(failure);
+    if (numbered) {
+      writeStandardError(kPlainStreamsHint);
+    }
     return kExitOutOfMemory;
   } catch (const std::exception& failure) {
     writeStandardError(kProgramPrefix);

@@ -10,6 +10,7 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitWriteFailed = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitOutOfMemory = 255;  // -1, as the desktop program ends
+inline constexpr int kExitBrokenPipe = 141;   // 128 + SIGPIPE, as a shell shows a tool ended by it
 
 // The whole tool: parses the arguments (without the program name), generates, writes.
 // Never throws: every failure is a message and an exit code.

@@ -3,34 +3,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstring>
 #include <string>
-#include <utility>
 
 #include "app/cli/cli_platform.h"
-#include "platform/output_file.h"
 #include "platform/process_safety.h"
 
 namespace qinghe::cli {
 
 namespace {
 
-// Writes go out in pieces of this size so that progress can be shown on large reports.
-constexpr std::size_t kWritePiece = std::size_t{16} << 20U;
-
 std::string systemReason(int error) {
   return std::strerror(error);
 }
 
 // Writes every byte or gives the errno of the failure (0 on success).
-int writeAll(int fd, std::string_view bytes, const ByteProgress& progress) {
+int writeAll(int fd, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const std::size_t piece = std::min(bytes.size() - done, kWritePiece);
-    const ssize_t written = ::write(fd, bytes.data() + done, piece);
+    const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (written < 0) {
       if (errno == EINTR) {
         continue;
@@ -41,9 +34,6 @@ int writeAll(int fd, std::string_view bytes, const ByteProgress& progress) {
       return EIO;
     }
     done += static_cast<std::size_t>(written);
-    if (progress) {
-      progress(done, bytes.size());
-    }
   }
   return 0;
 }
@@ -75,15 +65,7 @@ TextEncoding terminalEncoding() {
 }
 
 void writeStandardError(std::string_view text) {
-  (void)writeAll(STDERR_FILENO, text, {});
-}
-
-std::optional<WriteFailure> writeFileAtomically(const std::string& path, std::string_view bytes,
-                                                const ByteProgress& progress) {
-  if (auto failure = platform::writeFile(path, bytes, progress)) {
-    return WriteFailure{path, std::move(failure->reason)};
-  }
-  return std::nullopt;
+  (void)writeAll(STDERR_FILENO, text);
 }
 
 bool standardStreamsShareTerminal() {
@@ -94,10 +76,9 @@ bool standardStreamsShareTerminal() {
          out.st_rdev == err.st_rdev;
 }
 
-std::optional<std::string> writeStandardOutput(std::string_view bytes,
-                                               const ByteProgress& progress) {
-  if (const int error = writeAll(STDOUT_FILENO, bytes, progress); error != 0) {
-    return systemReason(error);
+std::optional<StreamFailure> writeStandardOutput(std::string_view bytes) {
+  if (const int error = writeAll(STDOUT_FILENO, bytes); error != 0) {
+    return StreamFailure{systemReason(error), error == EPIPE};
   }
   return std::nullopt;
 }

@@ -313,8 +313,9 @@ TEST_F(CliOutputSafety, NoProgressBarAmongPasswordsOnTheSameTerminal) {
   const std::string passwords = screenOf("-n 3000000 -l 8 -k digits -p");
   EXPECT_GE(passwords.size(), std::size_t{3000000} * 10);
   EXPECT_EQ(passwords.find('%'), std::string::npos);
-  // To a file the terminal shows the bar alone: it is there, and gone at the end.
-  const std::string bar = screenOf("-n 20000000 -l 8 -k digits -p -o keys.txt");
+  // With the passwords elsewhere the terminal shows the bar alone: it is there, and gone at the
+  // end.
+  const std::string bar = screenOf("-n 100000000 -l 30 -p > /dev/null");
   EXPECT_NE(bar.find("100%"), std::string::npos) << bar;
   EXPECT_EQ(bar.substr(bar.find_last_of('\r', bar.size() - 2)).find('#'), std::string::npos)
       << "the last line still shows the bar";

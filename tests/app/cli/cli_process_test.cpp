@@ -176,7 +176,7 @@ TEST_F(CliProcess, AProgressBarOnATerminalForALongRun) {
   // script gives the tool a terminal on standard error; the report itself goes to a file.
   const fs::path log = dir_ / "terminal.log";
   const std::string inner = std::string(QH_CLI_PATH) + " -q -n 10 > /dev/null; " + QH_CLI_PATH +
-                            " -n 6000000 -l 40 -p > /dev/null";
+                            " -n 100000000 -l 30 -p > /dev/null";
   const int status =
       std::system(("script -qec '" + inner + "' " + log.string() + " > /dev/null").c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
