@@ -1,13 +1,16 @@
-// Windows: the console, standard streams and the atomic file write.
+// Windows: the console and standard streams; the file write is the shared platform library's.
 #include <windows.h>
 // shellapi.h needs the types of windows.h; its own block keeps the formatter from sorting it first.
 #include <shellapi.h>
 
 #include <io.h>
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "app/cli/cli_platform.h"
+#include "platform/output_file.h"
+#include "platform/process_safety.h"
 
 namespace qinghe::cli {
 
@@ -94,6 +97,8 @@ std::vector<std::string> commandLineArguments(int /*argc*/, char** /*argv*/) {
 }
 
 void prepareConsole() {
+  // Before anything holds a password: a crash leaves no dump and shows no dialog.
+  platform::disableCrashDumps();
   SetConsoleOutputCP(CP_UTF8);
 }
 
@@ -116,30 +121,9 @@ void writeStandardError(std::string_view text) {
 
 std::optional<WriteFailure> writeFileAtomically(const std::string& path, std::string_view bytes,
                                                 const ByteProgress& progress) {
-  const std::wstring target = widen(path);
-  // Windows will not move a file over a read-only one (Wine will): refuse before writing.
-  const DWORD attributes = GetFileAttributesW(target.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-    return WriteFailure{path, systemReason(ERROR_ACCESS_DENIED)};
-  }
-  std::wstring temporary = target + L".tmp" + std::to_wstring(GetCurrentProcessId());
-  const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    return WriteFailure{path, systemReason(GetLastError())};
-  }
-  DWORD error = writeAll(file, bytes, progress);
-  if (error == 0 && !FlushFileBuffers(file)) {
-    error = GetLastError();
-  }
-  CloseHandle(file);
-  if (error == 0 && !MoveFileExW(temporary.c_str(), target.c_str(),
-                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    error = GetLastError();
-  }
-  if (error != 0) {
-    DeleteFileW(temporary.c_str());
-    return WriteFailure{path, systemReason(error)};
+  // The path came from the wide command line as UTF-8; wide again, it reaches every name.
+  if (auto failure = platform::writeFile(std::filesystem::path(widen(path)), bytes, progress)) {
+    return WriteFailure{path, std::move(failure->reason)};
   }
   return std::nullopt;
 }
