@@ -175,6 +175,20 @@ class OwnerOnlySecurity {
   bool ready_ = false;
 };
 
+// Whether this process's standard output is the file behind handle (redirected into it).
+bool isStandardOutput(HANDLE handle) {
+  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  BY_HANDLE_FILE_INFORMATION file{};
+  BY_HANDLE_FILE_INFORMATION information{};
+  return output != nullptr && output != INVALID_HANDLE_VALUE &&
+         GetFileType(output) == FILE_TYPE_DISK &&
+         GetFileInformationByHandle(handle, &file) != FALSE &&
+         GetFileInformationByHandle(output, &information) != FALSE &&
+         information.dwVolumeSerialNumber == file.dwVolumeSerialNumber &&
+         information.nFileIndexHigh == file.nFileIndexHigh &&
+         information.nFileIndexLow == file.nFileIndexLow;
+}
+
 bool markForDeletion(HANDLE handle, bool deletion) {
   FILE_DISPOSITION_INFO disposition{};
   disposition.DeleteFile = deletion ? TRUE : FALSE;
@@ -236,6 +250,17 @@ struct OutputFile::State {
   bool marked = false;     // the temporary file goes when its handle does
   bool committed = false;
 
+  // Written through standard output's own handle, after what it has written already.
+  std::optional<WriteFailure> openStandardOutput() {
+    if (DuplicateHandle(GetCurrentProcess(), GetStdHandle(STD_OUTPUT_HANDLE), GetCurrentProcess(),
+                        &handle, 0, FALSE, DUPLICATE_SAME_ACCESS) == FALSE) {
+      handle = INVALID_HANDLE_VALUE;
+      return failure(GetLastError());
+    }
+    inPlace = true;
+    return std::nullopt;
+  }
+
   void discard() {
     if (handle == INVALID_HANDLE_VALUE) {
       return;
@@ -276,8 +301,22 @@ std::optional<WriteFailure> OutputFile::open() {
   s.target = absolute;
   if (existing == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
+    // Standard output redirected into the file may share no writing with us (cmd's ">" does,
+    // not every shell); asking for its attributes alone tells whether it is that file.
+    if (error == ERROR_SHARING_VIOLATION) {
+      HANDLE attributesOnly = CreateFileW(absolute.c_str(), FILE_READ_ATTRIBUTES, kShareAll,
+                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      const bool isOutput =
+          attributesOnly != INVALID_HANDLE_VALUE && isStandardOutput(attributesOnly);
+      if (attributesOnly != INVALID_HANDLE_VALUE) {
+        CloseHandle(attributesOnly);
+      }
+      if (isOutput) {
+        return s.openStandardOutput();
+      }
+    }
     // Nothing there yet; anything else (no such folder, a folder of that name, a loop of links,
-    // no right to write) is the answer.
+    // no right to write, another program's lock) is the answer.
     if (error != ERROR_FILE_NOT_FOUND) {
       return failure(error);
     }
@@ -286,9 +325,13 @@ std::optional<WriteFailure> OutputFile::open() {
     s.inPlace = true;
     return std::nullopt;
   } else {
+    if (isStandardOutput(existing)) {
+      CloseHandle(existing);
+      return s.openStandardOutput();
+    }
     BY_HANDLE_FILE_INFORMATION information{};
-    const bool readOnly = GetFileInformationByHandle(existing, &information) != FALSE &&
-                          (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    const bool known = GetFileInformationByHandle(existing, &information) != FALSE;
+    const bool readOnly = known && (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
     // The file a link leads to is replaced, not the link.
     s.target = finalPath(existing, absolute);
     CloseHandle(existing);

@@ -324,6 +324,25 @@ TEST_F(OutputFileTest, ANamedPipeIsWrittenThroughToItsReader) {
   EXPECT_EQ(received, "through the pipe");
 }
 
+// Standard output redirected into the file that is named: the bytes follow what it holds
+// already, through its handle, and the file is not replaced behind the redirection's back.
+TEST_F(OutputFileTest, AFileThatIsStandardOutputIsWrittenThroughIt) {
+  HANDLE redirected = CreateFileW(path(L"out.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(redirected, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(redirected, "before\n", 7, &written, nullptr));
+  HANDLE previous = GetStdHandle(STD_OUTPUT_HANDLE);
+  SetStdHandle(STD_OUTPUT_HANDLE, redirected);
+  const auto failure = writeFile(path(L"out.txt"), "after");
+  SetStdHandle(STD_OUTPUT_HANDLE, previous);
+  ASSERT_TRUE(WriteFile(redirected, "!", 1, &written, nullptr));  // still standard output's
+  CloseHandle(redirected);
+  ASSERT_FALSE(failure) << failure->reason;
+  EXPECT_EQ(contentOf(path(L"out.txt")), "before\nafter!");
+  EXPECT_EQ(namesInFolder(), std::vector<std::wstring>{L"out.txt"});
+}
+
 // A process killed between write and commit (TerminateProcess: no code of its own runs) leaves
 // the old file and nothing beside it.
 TEST_F(OutputFileTest, AProcessKilledBeforeTheCommitLeavesTheFolderAsItWas) {
