@@ -15,6 +15,11 @@ std::string outOfMemoryMessage(std::uint64_t bytes, TextEncoding encoding) {
   return message;
 }
 
+std::string_view outOfMemoryMessage(TextEncoding encoding) noexcept {
+  return encoding == TextEncoding::gbk ? report_texts::gbk::kOutOfMemoryUnsized
+                                       : report_texts::utf8::kOutOfMemoryUnsized;
+}
+
 std::string_view randomSourceFailedMessage(TextEncoding encoding) noexcept {
   return encoding == TextEncoding::gbk ? report_texts::gbk::kRandomSourceFailed
                                        : report_texts::utf8::kRandomSourceFailed;

@@ -129,7 +129,7 @@ void sayOutOfMemory(const std::bad_alloc& failure) noexcept {
         std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
     writeStandardError(t::kOutOfMemoryAfter);
   } else {
-    writeStandardError(t::kOutOfMemory);
+    writeStandardError(t::kOutOfMemoryUnsized);
   }
   writeStandardError("\n");
 }

@@ -3,12 +3,14 @@
 #include <objbase.h>
 
 #include <exception>
+#include <new>
 #include <string>
 
 #include "app/win32/program_resources.h"
-#include "generation/out_of_memory.h"
-#include "report/fatal_messages.h"
+#include "generation/random_source.h"
+#include "platform/process_safety.h"
 #include "ui/ui_texts.h"
+#include "ui/win32/fatal_error.h"
 #include "ui/win32/main_window.h"
 #include "ui/win32/message_dispatch.h"
 #include "ui/win32/program_directory.h"
@@ -28,6 +30,8 @@ int endWithMessage(const std::wstring& message) {
 }  // namespace
 
 int runProgram(HINSTANCE instance) {
+  // Before anything holds a password: a crash leaves no dump and shows no dialog.
+  platform::disableCrashDumps();
   // Sharp on dense screens: the windows scale their layout themselves.
   SetProcessDPIAware();
   // The shell's "open" may hand the request to COM objects; they want a single-threaded
@@ -53,8 +57,10 @@ int runProgram(HINSTANCE instance) {
         dispatchMessage(message, window.keyWindow());
       }
     }
-  } catch (const OutOfMemory& error) {
-    exitCode = endWithMessage(wideFromGbk(outOfMemoryMessage(error.bytes(), TextEncoding::gbk)));
+  } catch (const std::bad_alloc&) {
+    exitCode = endWithMessage(fatalErrorMessage(std::current_exception()));
+  } catch (const RandomSourceFailure&) {
+    exitCode = endWithMessage(fatalErrorMessage(std::current_exception()));
   } catch (const std::exception& error) {
     exitCode =
         endWithMessage(wideFromGbk(ui_texts::gbk::kMainWindowFailed) + wideFromGbk(error.what()));

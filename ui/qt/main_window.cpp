@@ -177,7 +177,7 @@ void MainWindow::generate() {
   } catch (const OutOfMemory& error) {
     endAfterFatalError(outOfMemoryMessage(error.bytes(), TextEncoding::gbk));
   } catch (const std::bad_alloc&) {
-    endAfterFatalError(std::string(report_texts::gbk::kOutOfMemory));
+    endAfterFatalError(std::string(report_texts::gbk::kOutOfMemoryUnsized));
   } catch (const RandomSourceFailure&) {
     endAfterFatalError(std::string(randomSourceFailedMessage(TextEncoding::gbk)));
   }

@@ -3,8 +3,6 @@
 #include <exception>
 #include <span>
 
-#include "generation/out_of_memory.h"
-#include "report/fatal_messages.h"
 #include "report/generate_command.h"
 #include "report/pause_loop.h"
 #include "ui/save_and_open_report.h"
@@ -12,6 +10,7 @@
 #include "ui/win32/about_window.h"
 #include "ui/win32/control_ids.h"
 #include "ui/win32/count_box.h"
+#include "ui/win32/fatal_error.h"
 #include "ui/win32/label_drawing.h"
 #include "ui/win32/message_dispatch.h"
 #include "ui/win32/message_value.h"
@@ -196,14 +195,12 @@ void MainWindow::onCommand(int id) {
 }
 
 void MainWindow::generate() {
+  // Memory running out (OutOfMemory with its byte count, or a plain std::bad_alloc) and the
+  // secure generator failing (RandomSourceFailure) end the program with their own message.
   try {
     GenerateCommand(random_, clock_).run(*this);
-  } catch (const OutOfMemory& error) {
-    endAfterFatalError(wideFromGbk(outOfMemoryMessage(error.bytes(), TextEncoding::gbk)));
-  } catch (const std::exception& error) {
-    // The secure random source failing: nothing can be generated; no exception may leave a
-    // window procedure.
-    endAfterFatalError(wideFromGbk(error.what()));
+  } catch (...) {
+    endAfterFatalError(fatalErrorMessage(std::current_exception()));
   }
 }
 

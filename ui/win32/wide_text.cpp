@@ -23,6 +23,17 @@ std::wstring wideFromGbk(std::string_view gbk) {
   return wide;
 }
 
+std::wstring wideFromUtf8(std::string_view utf8) {
+  if (utf8.empty() || utf8.size() > INT_MAX) {
+    return {};
+  }
+  const int byteCount = static_cast<int>(utf8.size());
+  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), byteCount, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), byteCount, wide.data(), length);
+  return wide;
+}
+
 GbkText gbkFromWide(std::wstring_view wide) {
   if (wide.empty() || wide.size() > INT_MAX) {
     return {};

@@ -12,6 +12,9 @@ namespace qinghe::win32 {
 // setting; everything handed to Windows goes through the wide (W) functions.
 std::wstring wideFromGbk(std::string_view gbk);
 
+// The system's words as the shared platform code gives them (UTF-8), for a message box.
+std::wstring wideFromUtf8(std::string_view utf8);
+
 // Back to code page 936 for the core (the count box); a character it cannot spell becomes '?'.
 GbkText gbkFromWide(std::wstring_view wide);
 

@@ -1,9 +1,10 @@
 #include "ui/win32/win32_report_save_port.h"
 
+#include <filesystem>
+
+#include "platform/output_file.h"
 #include "ui/ui_texts.h"
-#include "ui/win32/atomic_file_writer.h"
 #include "ui/win32/shell_open.h"
-#include "ui/win32/system_error_text.h"
 #include "ui/win32/wide_text.h"
 
 namespace qinghe::win32 {
@@ -27,15 +28,15 @@ bool Win32ReportSavePort::showSaveDialog(const GbkText& proposedName) {
 }
 
 bool Win32ReportSavePort::writeChosenFile(std::string_view report) {
-  const FileWriteResult result = writeFileReplacing(dialog_.fileName, report);
-  writeError_ = result.error;
-  return result.written;
+  const auto failure = platform::writeFile(std::filesystem::path(dialog_.fileName), report);
+  writeFailureReason_ = failure ? failure->reason : std::string();
+  return !failure;
 }
 
 void Win32ReportSavePort::showWriteFailure() {
   const std::wstring message = wideFromGbk(t::kSaveFailedBefore) + dialog_.fileName +
-                               wideFromGbk(t::kSaveFailedReason) + systemErrorText(writeError_) +
-                               wideFromGbk(t::kSaveFailedAfter);
+                               wideFromGbk(t::kSaveFailedReason) +
+                               wideFromUtf8(writeFailureReason_) + wideFromGbk(t::kSaveFailedAfter);
   MessageBoxW(owner_, message.c_str(), wideFromGbk(t::kSaveFailedTitle).c_str(),
               MB_OK | MB_ICONERROR);
 }

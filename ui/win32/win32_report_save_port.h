@@ -10,7 +10,7 @@
 
 namespace qinghe::win32 {
 
-// Saving a report on Windows: the main window's save dialog, the replacing writer, one message
+// Saving a report on Windows: the main window's save dialog, the shared file writer, one message
 // box when the file cannot be written, and the shell to open the saved file. The chosen path
 // stays wide, so a folder that code page 936 cannot spell works too.
 class Win32ReportSavePort final : public ReportSavePort {
@@ -27,7 +27,7 @@ class Win32ReportSavePort final : public ReportSavePort {
   FileDialog& dialog_;
   HWND owner_;
   std::wstring programDirectory_;
-  DWORD writeError_ = ERROR_SUCCESS;
+  std::string writeFailureReason_;  // the system's words, UTF-8
 };
 
 // The settings the main window's save dialog is loaded with: text files, ".txt" added.

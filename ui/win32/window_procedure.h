@@ -2,13 +2,15 @@
 
 #include <windows.h>
 
+#include "ui/win32/fatal_error.h"
 #include "ui/win32/message_value.h"
 
 namespace qinghe::win32 {
 
 // The window procedure of a class with one handleMessage per window: the object comes in with
 // CreateWindowExW's last argument, is kept in GWLP_USERDATA from WM_NCCREATE on, and is let go
-// after WM_NCDESTROY. Messages before WM_NCCREATE get the default handling.
+// after WM_NCDESTROY. Messages before WM_NCCREATE get the default handling. An exception must not
+// cross the system's frames back to whoever dispatched the message: it ends the program here.
 template <class Window>
 LRESULT CALLBACK windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
@@ -22,7 +24,11 @@ LRESULT CALLBACK windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
   if (message == WM_NCDESTROY) {
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
   }
-  return window->handleMessage(hwnd, message, wParam, lParam);
+  try {
+    return window->handleMessage(hwnd, message, wParam, lParam);
+  } catch (...) {
+    endAfterEscapedException(hwnd);
+  }
 }
 
 // Registers the class of Window once: its window procedure, the icon, the arrow cursor and the

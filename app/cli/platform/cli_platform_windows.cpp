@@ -1,4 +1,4 @@
-// Windows: the console, standard streams and the atomic file write.
+// Windows: the console and standard streams; the file write is the shared platform library's.
 #include <windows.h>
 // shellapi.h needs the types of windows.h; its own block keeps the formatter from sorting it first.
 #include <shellapi.h>
@@ -8,23 +8,13 @@
 #include <string>
 
 #include "app/cli/cli_platform.h"
+#include "platform/process_safety.h"
 
 namespace qinghe::cli {
 
 namespace {
 
 constexpr DWORD kWritePiece = DWORD{16} << 20U;
-
-std::wstring widen(const std::string& utf8) {
-  if (utf8.empty()) {
-    return {};
-  }
-  const int size =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
-  return wide;
-}
 
 std::string systemReason(DWORD error) {
   wchar_t* buffer = nullptr;
@@ -46,8 +36,9 @@ std::string systemReason(DWORD error) {
   return reason.empty() ? "error " + std::to_string(error) : reason;
 }
 
-// Every byte, or the error code of the failure (0 on success).
-DWORD writeAll(HANDLE handle, std::string_view bytes, const ByteProgress& progress) {
+// Every byte, or the error code of the failure (0 on success); pieces, because one WriteFile
+// takes at most 4 GB.
+DWORD writeAll(HANDLE handle, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const auto piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, kWritePiece));
@@ -59,9 +50,6 @@ DWORD writeAll(HANDLE handle, std::string_view bytes, const ByteProgress& progre
       return ERROR_WRITE_FAULT;
     }
     done += written;
-    if (progress) {
-      progress(done, bytes.size());
-    }
   }
   return 0;
 }
@@ -94,6 +82,8 @@ std::vector<std::string> commandLineArguments(int /*argc*/, char** /*argv*/) {
 }
 
 void prepareConsole() {
+  // Before anything holds a password: a crash leaves no dump and shows no dialog.
+  platform::disableCrashDumps();
   SetConsoleOutputCP(CP_UTF8);
 }
 
@@ -111,43 +101,17 @@ TextEncoding terminalEncoding() {
 }
 
 void writeStandardError(std::string_view text) {
-  (void)writeAll(GetStdHandle(STD_ERROR_HANDLE), text, {});
+  (void)writeAll(GetStdHandle(STD_ERROR_HANDLE), text);
 }
 
-std::optional<WriteFailure> writeFileAtomically(const std::string& path, std::string_view bytes,
-                                                const ByteProgress& progress) {
-  const std::wstring target = widen(path);
-  // Windows will not move a file over a read-only one (Wine will): refuse before writing.
-  const DWORD attributes = GetFileAttributesW(target.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-    return WriteFailure{path, systemReason(ERROR_ACCESS_DENIED)};
-  }
-  std::wstring temporary = target + L".tmp" + std::to_wstring(GetCurrentProcessId());
-  const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    return WriteFailure{path, systemReason(GetLastError())};
-  }
-  DWORD error = writeAll(file, bytes, progress);
-  if (error == 0 && !FlushFileBuffers(file)) {
-    error = GetLastError();
-  }
-  CloseHandle(file);
-  if (error == 0 && !MoveFileExW(temporary.c_str(), target.c_str(),
-                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    error = GetLastError();
-  }
-  if (error != 0) {
-    DeleteFileW(temporary.c_str());
-    return WriteFailure{path, systemReason(error)};
-  }
-  return std::nullopt;
+bool standardStreamsShareTerminal() {
+  // Every console handle of a process leads to its one console.
+  return isStandardOutputTerminal() && isStandardErrorTerminal();
 }
 
-std::optional<std::string> writeStandardOutput(std::string_view bytes,
-                                               const ByteProgress& progress) {
-  if (const DWORD error = writeAll(GetStdHandle(STD_OUTPUT_HANDLE), bytes, progress); error != 0) {
-    return systemReason(error);
+std::optional<StreamFailure> writeStandardOutput(std::string_view bytes) {
+  if (const DWORD error = writeAll(GetStdHandle(STD_OUTPUT_HANDLE), bytes); error != 0) {
+    return StreamFailure{systemReason(error), error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA};
   }
   return std::nullopt;
 }
