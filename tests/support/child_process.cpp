@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -39,9 +40,13 @@ std::filesystem::path uniqueScratchName(const std::filesystem::path& scratch, co
 }
 
 // In the child, between fork and exec: only async-signal-safe calls.
-[[noreturn]] void becomeChild(const ChildSetup& setup, const char* outPath, bool append,
+[[noreturn]] void becomeChild(const ChildSetup& setup, const char* outPath, int outPipe,
                               const char* errPath, char* const* argv, char* const* envp) {
-  const int out = ::open(outPath, O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), 0644);
+  const int out =
+      outPipe >= 0
+          ? outPipe
+          : ::open(outPath, O_WRONLY | O_CREAT | (setup.appendStandardOutput ? O_APPEND : O_TRUNC),
+                   0644);
   const int err = ::open(errPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const int in = ::open("/dev/null", O_RDONLY);
   if (out < 0 || err < 0 || in < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
@@ -99,17 +104,28 @@ ChildProcess::ChildProcess(const ChildSetup& setup, const std::filesystem::path&
   const std::vector<char*> envp = pointersTo(environment);
   const std::string outPath = outPath_.string();
   const std::string errPath = errPath_.string();
+  std::array<int, 2> ends{-1, -1};
+  if (setup.pipeStandardOutput) {
+    captureOut_ = false;
+    if (::pipe2(ends.data(), O_CLOEXEC) != 0) {
+      throw std::runtime_error("pipe failed");
+    }
+  }
   pid_ = ::fork();
   if (pid_ < 0) {
     throw std::runtime_error("fork failed");
   }
   if (pid_ == 0) {
-    becomeChild(setup, outPath.c_str(), setup.appendStandardOutput, errPath.c_str(), argv.data(),
-                envp.data());
+    becomeChild(setup, outPath.c_str(), ends[1], errPath.c_str(), argv.data(), envp.data());
+  }
+  if (setup.pipeStandardOutput) {
+    ::close(ends[1]);
+    pipe_ = ends[0];
   }
 }
 
 ChildProcess::~ChildProcess() {
+  closeOutputPipe();
   if (pid_ > 0) {
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
@@ -118,6 +134,13 @@ ChildProcess::~ChildProcess() {
   std::filesystem::remove(errPath_, ignored);
   if (captureOut_) {
     std::filesystem::remove(outPath_, ignored);
+  }
+}
+
+void ChildProcess::closeOutputPipe() {
+  if (pipe_ >= 0) {
+    ::close(pipe_);
+    pipe_ = -1;
   }
 }
 

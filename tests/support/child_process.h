@@ -19,6 +19,8 @@ struct ChildSetup {
   // Standard output goes to this file (created, or appended to); empty: captured.
   std::filesystem::path standardOutputFile;
   bool appendStandardOutput = false;
+  // Standard output is a pipe whose reading end the test holds (ChildProcess::outputPipe).
+  bool pipeStandardOutput = false;
   std::optional<rlim_t> addressSpaceLimit;  // bytes, as `ulimit -v`
   std::optional<rlim_t> coreFileLimit;      // bytes, as `ulimit -c`
   std::optional<uid_t> user;  // run as this user (and its group), for permission tests
@@ -41,6 +43,10 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   [[nodiscard]] pid_t pid() const { return pid_; }
+  // The reading end of standard output's pipe, when asked for.
+  [[nodiscard]] int outputPipe() const { return pipe_; }
+  // The reader goes away.
+  void closeOutputPipe();
   void sendSignal(int signal) const;
   // Waits for the end and reads what the child wrote.
   ChildOutcome wait();
@@ -50,6 +56,7 @@ class ChildProcess {
   std::filesystem::path outPath_;
   std::filesystem::path errPath_;
   bool captureOut_ = true;
+  int pipe_ = -1;
 };
 
 // Starts, waits, gives the outcome.

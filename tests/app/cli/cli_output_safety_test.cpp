@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -282,6 +283,48 @@ TEST_F(CliOutputSafety, LittleMemoryIsTheMessageAndExitCode255) {
   EXPECT_EQ(outcome.exitCode, 255) << outcome.termSignal << " " << outcome.err;
   EXPECT_NE(outcome.err.find("内存不足"), std::string::npos) << outcome.err;
   EXPECT_TRUE(namesInDir().empty());
+}
+
+TEST_F(CliOutputSafety, APlainListStreamsInFarLessMemoryThanItsSize) {
+  if (kSanitized) {
+    GTEST_SKIP() << "the sanitizer reserves more address space than any limit allows";
+  }
+  // 640 MB of passwords in 128 MiB of address space, program and threads included.
+  ChildSetup setup = tool({"-n", "20000000", "-l", "30", "-p"});
+  setup.standardOutputFile = "/dev/null";
+  setup.addressSpaceLimit = rlim_t{128} << 20U;
+  const ChildOutcome outcome = runChild(setup, scratch_);
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.termSignal << " " << outcome.err;
+  EXPECT_EQ(outcome.err, "");
+}
+
+TEST_F(CliOutputSafety, ANumberedListBeyondMemoryFailsBeforeAnyWorkAndPointsToPlain) {
+  if (kSanitized) {
+    GTEST_SKIP() << "the sanitizer reserves more address space than any limit allows";
+  }
+  writeText(dir_ / "keys.txt", "old");
+  ChildSetup setup = tool({"-n", "9990000", "-l", "100", "-o", "keys.txt"});
+  setup.addressSpaceLimit = rlim_t{256} << 20U;
+  const ChildOutcome outcome = runChild(setup, scratch_);
+  EXPECT_EQ(outcome.exitCode, 255) << outcome.err;
+  EXPECT_NE(outcome.err.find("--plain"), std::string::npos) << outcome.err;
+  EXPECT_EQ(readWholeFile(dir_ / "keys.txt"), "old");
+  EXPECT_EQ(namesInDir(), std::vector<std::string>{"keys.txt"});
+}
+
+TEST_F(CliOutputSafety, AReaderThatGoesAwayEndsTheRunAtOnceAndQuietly) {
+  ChildSetup setup = tool({"-n", "2000000000", "-p"});
+  setup.pipeStandardOutput = true;
+  ChildProcess child(setup, scratch_);
+  std::array<char, 32> firstLine{};
+  ASSERT_EQ(::read(child.outputPipe(), firstLine.data(), firstLine.size()), 32);
+  EXPECT_EQ(std::string_view(firstLine.data() + 30, 2), "\r\n");
+  child.closeOutputPipe();
+  // Were the run to go on, this would wait for two billion lines: the test would hang.
+  const ChildOutcome outcome = child.wait();
+  EXPECT_TRUE(outcome.termSignal == SIGPIPE || outcome.exitCode == 141)
+      << outcome.exitCode << " " << outcome.termSignal;
+  EXPECT_EQ(outcome.err, "");
 }
 
 TEST_F(CliOutputSafety, ACrashLeavesNoCoreFile) {
