@@ -1,69 +1,43 @@
 #include "generation/password_list_builder.h"
 
 #include <algorithm>
-#include <array>
+#include <atomic>
 #include <cassert>
-#include <cstring>
+#include <exception>
+#include <memory>
+#include <thread>
 #include <vector>
 
-#include "generation/password_texts.h"
+#include "generation/password_lines.h"
 
 namespace qinghe {
 
 namespace {
 
-constexpr std::string_view kIdPrefix = "Id";
-constexpr std::string_view kGap = "          ";  // ten spaces after the ordinal
-constexpr std::string_view kLineEnd = "\r\n";
-// Passwords between two progress reports.
-constexpr std::int64_t kProgressStep = 1 << 16;
+// Below this many bytes a list is built faster than threads start.
+constexpr std::uint64_t kParallelFrom = std::uint64_t{4} << 20U;
 
-std::string_view passwordMark(TextEncoding encoding) {
-  return encoding == TextEncoding::gbk ? password_texts::gbk::kPasswordMark
-                                       : password_texts::utf8::kPasswordMark;
-}
-
-// Writes the decimal ordinal at out and returns the byte after it.
-char* writeOrdinal(char* out, std::int64_t ordinal) {
-  std::array<char, 10> digits{};
-  int n = 0;
-  auto value = static_cast<std::uint32_t>(ordinal);
-  do {
-    digits[static_cast<std::size_t>(n++)] = static_cast<char>('0' + value % 10U);
-    value /= 10U;
-  } while (value != 0);
-  while (n > 0) {
-    *out++ = digits[static_cast<std::size_t>(--n)];
-  }
-  return out;
-}
-
-char* append(char* out, std::string_view piece) {
-  std::memcpy(out, piece.data(), piece.size());
-  return out + piece.size();
+// The ordinals of range r of n over count lines, as even as whole lines allow.
+std::int64_t firstOrdinalOf(std::size_t range, std::size_t ranges, std::int64_t count) {
+  return 1 + static_cast<std::int64_t>(static_cast<std::uint64_t>(count) * range / ranges);
 }
 
 }  // namespace
 
+unsigned buildThreads(unsigned requested, std::uint64_t bytes) {
+  if (requested != 0) {
+    return requested;
+  }
+  if (bytes < kParallelFrom) {
+    return 1;
+  }
+  return std::max(1U, std::thread::hardware_concurrency());
+}
+
 std::uint64_t PasswordListBuilder::listSize(std::int32_t length, std::int32_t count, bool numbered,
                                             TextEncoding encoding) {
-  if (count < 1) {
-    return 0;
-  }
-  const auto passwordBytes = static_cast<std::uint64_t>(std::max(length, 0));
-  const auto lines = static_cast<std::uint64_t>(count);
-  std::uint64_t size = lines * (passwordBytes + kLineEnd.size());
-  if (numbered) {
-    const std::uint64_t marks = 2 * passwordMark(encoding).size();
-    size += lines * (kIdPrefix.size() + kGap.size() + marks);
-    // Ordinals of d digits run from 10^(d-1) to 10^d - 1.
-    std::uint64_t from = 1;
-    for (int digits = 1; from <= lines; ++digits, from *= 10) {
-      const std::uint64_t to = std::min(lines, from * 10 - 1);
-      size += (to - from + 1) * static_cast<std::uint64_t>(digits);
-    }
-  }
-  return size;
+  // The kind does not change a line's size.
+  return PasswordLines(length, passwordKinds()[0], numbered, encoding).sizeOfFirst(count);
 }
 
 ReportText PasswordListBuilder::buildPasswordList(std::int32_t length, std::int32_t count,
@@ -78,34 +52,63 @@ ReportText PasswordListBuilder::buildPasswordList(std::int32_t length, std::int3
   if (kind == nullptr || count < 1) {
     return ReportText::allocate(options.headerRoom, 0);
   }
-  const std::uint64_t size = listSize(length, count, numbered, options.encoding);
+  const PasswordLines lines(length, *kind, numbered, options.encoding);
+  const std::uint64_t size = lines.sizeOfFirst(count);
   ReportText list = ReportText::allocate(options.headerRoom, size);
 
-  const std::string_view characters = kind->characters();
-  const auto passwordLength = static_cast<std::size_t>(std::max(length, 0));
-  const std::string_view mark = passwordMark(options.encoding);
+  // Disjoint ranges of lines, each with a source of its own; the calling thread takes the first.
+  const std::size_t wanted =
+      std::min<std::size_t>(buildThreads(options.threads, size), static_cast<std::size_t>(count));
+  std::vector<std::unique_ptr<RandomSource>> sources;
+  for (std::size_t r = 1; r < wanted; ++r) {
+    auto own = source_.sourceForRange(lines.drawsBefore(firstOrdinalOf(r, wanted, count)));
+    if (!own) {
+      break;  // a source that cannot be split builds the list alone
+    }
+    sources.push_back(std::move(own));
+  }
+  const std::size_t ranges = sources.size() + 1;
 
-  char* out = list.data();
-  // 64 bits: the ordinal after a count of 2147483647 must not overflow.
-  for (std::int64_t ordinal = 1; ordinal <= count; ++ordinal) {
-    if (numbered) {
-      out = append(out, kIdPrefix);
-      out = writeOrdinal(out, ordinal);
-      out = append(out, kGap);
-      out = append(out, mark);
+  std::atomic<std::int64_t> done{0};
+  std::vector<std::exception_ptr> failures(ranges);
+  const auto buildRange = [&](std::size_t r, RandomSource& source) {
+    const std::int64_t first = firstOrdinalOf(r, ranges, count);
+    const std::int64_t last = firstOrdinalOf(r + 1, ranges, count) - 1;
+    std::int64_t reported = 0;
+    const auto progress = [&](std::int64_t written) {
+      const std::int64_t total = done.fetch_add(written - reported) + written - reported;
+      reported = written;
+      // Only the calling thread speaks to the caller.
+      if (r == 0 && options.progress) {
+        options.progress(total, count);
+      }
+    };
+    try {
+      char* const end =
+          lines.write(list.data() + lines.sizeOfFirst(first - 1), first, last, source, progress);
+      // Every byte counted in advance is written, no more and no fewer.
+      assert(static_cast<std::uint64_t>(end - list.data()) == lines.sizeOfFirst(last));
+      (void)end;
+    } catch (...) {
+      failures[r] = std::current_exception();
     }
-    source_.fillFromCharacters(characters, std::span<char>(out, passwordLength));
-    out += passwordLength;
-    if (numbered) {
-      out = append(out, mark);
+  };
+  {
+    std::vector<std::jthread> workers;
+    workers.reserve(sources.size());
+    for (std::size_t r = 1; r < ranges; ++r) {
+      workers.emplace_back(buildRange, r, std::ref(*sources[r - 1]));
     }
-    out = append(out, kLineEnd);
-    if (options.progress && (ordinal % kProgressStep == 0 || ordinal == count)) {
-      options.progress(ordinal, count);
+    buildRange(0, source_);
+  }
+  for (const auto& failure : failures) {
+    if (failure) {
+      std::rethrow_exception(failure);
     }
   }
-  // Every byte counted in advance is written, no more and no fewer.
-  assert(static_cast<std::uint64_t>(out - list.data()) == size);
+  if (options.progress) {
+    options.progress(count, count);
+  }
   return list;
 }
 

@@ -16,9 +16,17 @@ struct ListOptions {
   std::uint64_t headerRoom = 0;
   // How the mark "●" of the numbered form is written.
   TextEncoding encoding = TextEncoding::gbk;
-  // Called now and then with the passwords made so far and the count; may be empty.
+  // Called now and then with the passwords made so far and the count, on the calling thread;
+  // may be empty.
   std::function<void(std::int64_t done, std::int64_t total)> progress;
+  // Threads that build the list: 0 lets the builder choose (the machine's cores for a large
+  // list, the calling thread alone for a small one). A source that cannot give independent
+  // sources for other threads builds alone.
+  unsigned threads = 0;
 };
+
+// How many threads build a list of this many bytes when `requested` (0: the builder's choice).
+unsigned buildThreads(unsigned requested, std::uint64_t bytes);
 
 // Turns the choices of one run into the text of the password list, one line per password:
 // "password\r\n" in the plain form, "Id<n>          ●password●\r\n" in the numbered form.

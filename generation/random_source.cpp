@@ -34,7 +34,16 @@ void RandomSource::fillFromCharacters(std::string_view characters, std::span<cha
   }
 }
 
+std::unique_ptr<RandomSource> RandomSource::sourceForRange(std::uint64_t /*firstDraw*/) {
+  return nullptr;
+}
+
 SecureRandomSource::SecureRandomSource() = default;
+
+std::unique_ptr<RandomSource> SecureRandomSource::sourceForRange(std::uint64_t /*firstDraw*/) {
+  // The system's generator keeps a state per thread: sources on other threads share nothing.
+  return std::make_unique<SecureRandomSource>();
+}
 
 SecureRandomSource::~SecureRandomSource() {
   // Random bytes not handed out yet may still become passwords elsewhere; leave none behind.

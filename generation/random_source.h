@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -25,6 +26,11 @@ class RandomSource {
   // per character, left to right. A source may do this faster than draw by draw.
   virtual void fillFromCharacters(std::string_view characters, std::span<char> out);
 
+  // A source of its own for another thread, which will make the draws of a list that follow
+  // draw number firstDraw; nullptr when this source cannot be split (the list is then built on
+  // one thread). A secure source gives a new, independent secure source.
+  virtual std::unique_ptr<RandomSource> sourceForRange(std::uint64_t firstDraw);
+
   // A value of the closed range between the two bounds, every value equally likely. A bound
   // below 0 counts as 0, the bounds may come in either order, equal bounds give that bound
   // without a draw, and the span is at most 2147483646.
@@ -40,6 +46,7 @@ class SecureRandomSource final : public RandomSource {
 
   void drawBelow(std::uint32_t bound, std::span<std::uint32_t> out) override;
   void fillFromCharacters(std::string_view characters, std::span<char> out) override;
+  std::unique_ptr<RandomSource> sourceForRange(std::uint64_t firstDraw) override;
 
  private:
   std::uint8_t nextByte();

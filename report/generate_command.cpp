@@ -21,7 +21,11 @@ void GenerateCommand::run(GenerateWindowPort& window) {
   // One value decides both the line form and whether the header is added.
   choices.numbered = window.isNumberedChecked();
 
-  const ReportText report = generateReport(choices, source_, clock_);
+  ReportText report;
+  window.runWhileAlive([&] { report = generateReport(choices, source_, clock_); });
+  if (window.isClosed()) {
+    return;
+  }
 
   window.setStatusText(GbkText(report_texts::gbk::kStatusGenerated));
   window.saveAndOpenReport(report.bytes());

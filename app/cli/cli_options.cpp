@@ -1,7 +1,14 @@
 #include "app/cli/cli_options.h"
 
+#include <getopt.h>
+
+#include <array>
 #include <charconv>
-#include <limits>
+#include <climits>
+#include <cstddef>
+#include <vector>
+
+#include "app/cli/printable_text.h"
 
 namespace qinghe::cli {
 
@@ -10,20 +17,129 @@ namespace {
 constexpr std::string_view kProgram = "qinghe-keygen-cli";
 constexpr std::int32_t kDefaultKindIndex = 3;  // 数字+字母
 
+enum class OptionId { length, count, kind, plain, output, encoding, quiet, help, version };
+
 struct KnownOption {
-  std::string_view longName;
+  OptionId id;
+  const char* longName;
   char shortName;  // 0 when there is none
   bool takesValue;
 };
 
-constexpr KnownOption kOptions[] = {
-    {"length", 'l', true}, {"count", 'n', true},  {"kind", 'k', true},
-    {"plain", 'p', false}, {"output", 'o', true}, {"encoding", 0, true},
-    {"quiet", 'q', false}, {"help", 'h', false},  {"version", 'V', false},
+constexpr std::array kOptions = {
+    KnownOption{OptionId::length, "length", 'l', true},
+    KnownOption{OptionId::count, "count", 'n', true},
+    KnownOption{OptionId::kind, "kind", 'k', true},
+    KnownOption{OptionId::plain, "plain", 'p', false},
+    KnownOption{OptionId::output, "output", 'o', true},
+    KnownOption{OptionId::encoding, "encoding", 0, true},
+    KnownOption{OptionId::quiet, "quiet", 'q', false},
+    KnownOption{OptionId::help, "help", 'h', false},
+    KnownOption{OptionId::version, "version", 'V', false},
 };
 
+// What getopt_long returns for an option: its letter, or for one without a letter a number past
+// every letter.
+constexpr int kFirstLetterlessValue = 0x100;
+
+int getoptValue(std::size_t index) {
+  const char letter = kOptions[index].shortName;
+  return letter != 0 ? static_cast<unsigned char>(letter)
+                     : kFirstLetterlessValue + static_cast<int>(index);
+}
+
+const KnownOption* findByGetoptValue(int value) {
+  for (std::size_t i = 0; i < kOptions.size(); ++i) {
+    if (getoptValue(i) == value) {
+      return &kOptions[i];
+    }
+  }
+  return nullptr;
+}
+
+bool isShortName(char letter) {
+  for (const auto& which : kOptions) {
+    if (which.shortName != 0 && which.shortName == letter) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// '+': stop at the first operand; ':' first: a missing value is told apart from an unknown option.
+std::string shortOptionString() {
+  std::string letters = "+:";
+  for (const auto& which : kOptions) {
+    if (which.shortName != 0) {
+      letters += which.shortName;
+      if (which.takesValue) {
+        letters += ':';
+      }
+    }
+  }
+  return letters;
+}
+
+std::array<option, kOptions.size() + 1> longOptionTable() {
+  std::array<option, kOptions.size() + 1> table{};
+  for (std::size_t i = 0; i < kOptions.size(); ++i) {
+    table[i] = {kOptions[i].longName, kOptions[i].takesValue ? required_argument : no_argument,
+                nullptr, getoptValue(i)};
+  }
+  return table;  // ends with the all-zero entry
+}
+
+struct LongMatch {
+  const KnownOption* option = nullptr;
+  std::vector<const KnownOption*> candidates;  // more than one when the abbreviation is ambiguous
+};
+
+// As GNU getopt_long matches: the exact name, else the only long name it begins.
+LongMatch matchLongName(std::string_view name) {
+  LongMatch match;
+  if (name.empty()) {
+    return match;
+  }
+  for (const auto& which : kOptions) {
+    const std::string_view longName = which.longName;
+    if (longName == name) {
+      match.option = &which;
+      match.candidates = {&which};
+      return match;
+    }
+    if (longName.starts_with(name)) {
+      match.candidates.push_back(&which);
+    }
+  }
+  if (match.candidates.size() == 1) {
+    match.option = match.candidates.front();
+  }
+  return match;
+}
+
+// A value written as its own argument that would have been read as an option: "--", a long
+// option (or an abbreviation of one) or a short option letter. "-" (standard output) and "-5"
+// are values.
+bool looksLikeOption(std::string_view value) {
+  if (value == "--") {
+    return true;
+  }
+  if (value.starts_with("--")) {
+    const std::string_view name = value.substr(2, value.find('=') - 2);
+    return matchLongName(name).option != nullptr;
+  }
+  return value.size() > 1 && value.front() == '-' && isShortName(value[1]);
+}
+
+// "-" and a short option's letter (or, unknown, the character), as written.
+std::string dashed(std::string_view letter) {
+  std::string name = "-";
+  name += letter;
+  return name;
+}
+
 std::string quoted(std::string_view text) {
-  return "“" + std::string(text) + "”";
+  return "“" + printableText(text) + "”";
 }
 
 UsageError error(std::string message) {
@@ -63,82 +179,117 @@ std::string asciiLower(std::string_view text) {
   return lower;
 }
 
-std::optional<UsageError> applyValue(CliOptions& options, const KnownOption& which,
-                                     std::string_view shownName, std::string_view value) {
-  if (which.longName == "length" || which.longName == "count") {
-    bool outOfRange = false;
-    const auto number = parseWholeNumber(value, outOfRange);
-    if (!number) {
-      return error("选项 " + std::string(shownName) + " 的取值 " + quoted(value) +
-                   (outOfRange ? " 超出范围（0 到 2147483647）" : " 不是整数"));
+// shown: the option as written ("-n", "--coun"), already printable.
+std::optional<UsageError> applyValue(CliOptions& options, OptionId id, const std::string& shown,
+                                     std::string_view value) {
+  switch (id) {
+    case OptionId::length:
+    case OptionId::count: {
+      bool outOfRange = false;
+      const auto number = parseWholeNumber(value, outOfRange);
+      if (!number) {
+        return error("选项 " + shown + " 的取值 " + quoted(value) +
+                     (outOfRange ? " 超出范围（0 到 2147483647）" : " 不是整数"));
+      }
+      (id == OptionId::length ? options.length : options.count) = *number;
+      break;
     }
-    (which.longName == "length" ? options.length : options.count) = *number;
-  } else if (which.longName == "kind") {
-    options.kind = findKindByName(value);
-    if (options.kind == nullptr) {
-      return error("选项 " + std::string(shownName) + " 的取值 " + quoted(value) +
-                   " 不是已知的密码类型，可选：数字、字母、符号、数字+字母、数字+字母+符号、"
-                   "数字+符号、字母+符号，或 digits、letters、symbols、digits+letters、"
-                   "digits+letters+symbols、digits+symbols、letters+symbols");
+    case OptionId::kind:
+      options.kind = findKindByName(value);
+      if (options.kind == nullptr) {
+        return error("选项 " + shown + " 的取值 " + quoted(value) +
+                     " 不是已知的密码类型，可选：数字、字母、符号、数字+字母、数字+字母+符号、"
+                     "数字+符号、字母+符号，或 digits、letters、symbols、digits+letters、"
+                     "digits+letters+symbols、digits+symbols、letters+symbols");
+      }
+      break;
+    case OptionId::output:
+      if (value.empty()) {
+        return error("选项 " + shown + " 的取值为空，应为文件路径（标准输出写作 -）");
+      }
+      if (value == "-") {
+        options.output.reset();
+      } else {
+        options.output = std::string(value);
+      }
+      break;
+    case OptionId::encoding: {
+      const std::string lower = asciiLower(value);
+      if (lower == "gbk" || lower == "cp936") {
+        options.encoding = TextEncoding::gbk;
+      } else if (lower == "utf-8" || lower == "utf8") {
+        options.encoding = TextEncoding::utf8;
+      } else {
+        return error("选项 " + shown + " 的取值 " + quoted(value) + " 无效，应为 gbk 或 utf-8");
+      }
+      break;
     }
-  } else if (which.longName == "output") {
-    if (value.empty()) {
-      return error("选项 " + std::string(shownName) + " 的取值为空，应为文件路径");
-    }
-    options.output = std::string(value);
-  } else if (which.longName == "encoding") {
-    const std::string lower = asciiLower(value);
-    if (lower == "gbk" || lower == "cp936") {
-      options.encoding = TextEncoding::gbk;
-    } else if (lower == "utf-8" || lower == "utf8") {
-      options.encoding = TextEncoding::utf8;
-    } else {
-      return error("选项 " + std::string(shownName) + " 的取值 " + quoted(value) +
-                   " 无效，应为 gbk 或 utf-8");
-    }
+    default:
+      break;
   }
   return std::nullopt;
 }
 
-// The value written on to the option ("--count=5", "-n5"), else the next argument.
-std::optional<UsageError> takeValue(CliOptions& options, const KnownOption& which,
-                                    const std::string& shown,
-                                    std::optional<std::string_view> written,
-                                    std::span<const std::string_view> args, std::size_t& i) {
-  if (!written && i + 1 >= args.size()) {
-    return error("选项 " + shown + " 缺少取值");
-  }
-  return applyValue(options, which, shown, written ? *written : args[++i]);
-}
-
-void applyFlag(CliOptions& options, const KnownOption& which) {
-  if (which.longName == "plain") {
+void applyFlag(CliOptions& options, OptionId id) {
+  if (id == OptionId::plain) {
     options.plain = true;
-  } else if (which.longName == "quiet") {
+  } else if (id == OptionId::quiet) {
     options.quiet = true;
-  } else if (which.longName == "help") {
+  } else if (id == OptionId::help) {
     options.action = Action::help;
-  } else if (which.longName == "version" && options.action != Action::help) {
+  } else if (id == OptionId::version && options.action != Action::help) {
     options.action = Action::version;
   }
 }
 
-const KnownOption* findLong(std::string_view name) {
-  for (const auto& which : kOptions) {
-    if (which.longName == name) {
-      return &which;
-    }
+// A short option letter that is not one of ours, named as the whole character it begins, so that
+// "-数" is not cut inside the character. Every letter before it in the group was a flag.
+UsageError unknownShortOption(std::string_view arg) {
+  std::size_t at = 1;
+  while (at < arg.size() && isShortName(arg[at])) {
+    ++at;
   }
-  return nullptr;
+  if (at >= arg.size()) {
+    return error("无法识别的参数 " + quoted(arg));
+  }
+  const std::size_t length = utf8CharacterLength(arg.substr(at));
+  const std::string option = dashed(arg.substr(at, length == 0 ? 1 : length));
+  return error("未知选项 " + quoted(option) +
+               (option == arg ? std::string() : "（在参数 " + quoted(arg) + " 中）"));
 }
 
-const KnownOption* findShort(char name) {
-  for (const auto& which : kOptions) {
-    if (which.shortName != 0 && which.shortName == name) {
-      return &which;
+// What getopt_long refused in arg, worked out from the argument itself: glibc and the MinGW-w64
+// runtime do not return the same code for every case ("--plain=yes": '?' and ':').
+UsageError refusal(std::string_view arg, int returned, int letter) {
+  if (!arg.starts_with("--")) {
+    if (returned == ':') {
+      return error("选项 " + printableText(dashed(std::string(1, static_cast<char>(letter)))) +
+                   " 缺少取值");
     }
+    return unknownShortOption(arg);
   }
-  return nullptr;
+  const std::size_t equals = arg.find('=');
+  const std::string_view name =
+      arg.substr(2, equals == std::string_view::npos ? arg.npos : equals - 2);
+  const std::string shown = printableText(arg.substr(0, 2 + name.size()));
+  const LongMatch match = matchLongName(name);
+  if (match.candidates.size() > 1) {
+    std::string names;
+    for (const auto* candidate : match.candidates) {
+      names += (names.empty() ? "--" : "、--") + std::string(candidate->longName);
+    }
+    return error("选项 “" + shown + "” 有歧义，可能是 " + names);
+  }
+  if (match.option == nullptr) {
+    return error("未知选项 " + quoted(arg));
+  }
+  if (!match.option->takesValue && equals != std::string_view::npos) {
+    return error("选项 " + shown + " 不带取值");
+  }
+  if (match.option->takesValue && equals == std::string_view::npos) {
+    return error("选项 " + shown + " 缺少取值");
+  }
+  return error("无法识别的参数 " + quoted(arg));
 }
 
 }  // namespace
@@ -156,52 +307,80 @@ const PasswordKind* findKindByName(std::string_view name) {
 std::variant<CliOptions, UsageError> parseCliOptions(std::span<const std::string_view> args) {
   CliOptions options;
   options.kind = &passwordKinds()[kDefaultKindIndex];
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    if (arg.size() > 2 && arg.starts_with("--")) {
-      const std::size_t equals = arg.find('=');
-      const std::string_view name =
-          arg.substr(2, equals == std::string_view::npos ? arg.npos : equals - 2);
-      const KnownOption* which = findLong(name);
-      if (which == nullptr) {
-        return error("未知选项 " + quoted(arg));
-      }
-      const std::string shown = "--" + std::string(which->longName);
-      if (!which->takesValue) {
-        if (equals != std::string_view::npos) {
-          return error("选项 " + shown + " 不带取值");
-        }
-        applyFlag(options, *which);
-        continue;
-      }
-      const auto written = equals == std::string_view::npos
-                               ? std::nullopt
-                               : std::optional<std::string_view>(arg.substr(equals + 1));
-      if (auto failure = takeValue(options, *which, shown, written, args, i)) {
-        return *failure;
-      }
-    } else if (arg.size() > 1 && arg.front() == '-' && arg != "--") {
-      // Short options: flags may be grouped ("-pq"); a value may follow directly ("-n5").
-      for (std::size_t j = 1; j < arg.size(); ++j) {
-        const KnownOption* which = findShort(arg[j]);
-        if (which == nullptr) {
-          return error("未知选项 " + quoted(std::string("-") + arg[j]));
-        }
-        const std::string shown = std::string("-") + arg[j];
-        if (!which->takesValue) {
-          applyFlag(options, *which);
-          continue;
-        }
-        const auto written =
-            j + 1 < arg.size() ? std::optional<std::string_view>(arg.substr(j + 1)) : std::nullopt;
-        if (auto failure = takeValue(options, *which, shown, written, args, i)) {
-          return *failure;
-        }
-        break;
-      }
-    } else {
-      return error("多余的参数 " + quoted(arg));
+  if (args.size() >= static_cast<std::size_t>(INT_MAX)) {
+    return error("参数太多");
+  }
+  // getopt_long reads C strings: an argument with a NUL byte in it would be read cut short.
+  for (const std::string_view arg : args) {
+    if (arg.find('\0') != std::string_view::npos) {
+      return error("参数 " + quoted(arg) + " 含有空字节");
     }
+  }
+
+  // getopt_long takes a writable argv; it gets copies, with the program's name in front.
+  std::vector<std::string> copies;
+  copies.reserve(args.size() + 1);
+  copies.emplace_back(kProgram);
+  copies.insert(copies.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  argv.reserve(copies.size() + 1);
+  for (auto& copy : copies) {
+    argv.push_back(copy.data());
+  }
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(copies.size());
+  const auto argAt = [&](int index) { return args[static_cast<std::size_t>(index - 1)]; };
+
+  const std::string letters = shortOptionString();
+  const auto longOptions = longOptionTable();
+  optind = 0;  // starts getopt_long afresh, in glibc and in the MinGW-w64 runtime
+  opterr = 0;  // the messages are ours
+  bool inLetterGroup = false;
+  for (;;) {
+    // The argument getopt_long works on in this call (inside a group of letters it stays put).
+    const int current = optind < 1 ? 1 : optind;
+    const int returned =
+        getopt_long(argc, argv.data(), letters.c_str(), longOptions.data(), nullptr);
+    if (returned == -1) {
+      // MinGW-w64 stops without a word at a '-' at the end of a group ("-p-"); glibc calls it
+      // an unknown option, and so do we.
+      if (inLetterGroup && current < argc) {
+        return unknownShortOption(argAt(current));
+      }
+      break;
+    }
+    if (current >= argc) {
+      return error("无法识别的参数");
+    }
+    const std::string_view arg = argAt(current);
+    const KnownOption* which = findByGetoptValue(returned);
+    if (returned == '?' || returned == ':' || which == nullptr) {
+      return refusal(arg, returned, optopt);
+    }
+    const bool isLong = arg.starts_with("--");
+    inLetterGroup = !isLong && optind == current;
+    const std::string shown = isLong ? printableText(arg.substr(0, arg.find('=')))
+                                     : dashed(std::string_view(&which->shortName, 1));
+    if (!which->takesValue) {
+      applyFlag(options, which->id);
+      continue;
+    }
+    // A value given as the next argument rather than written on to the option.
+    const bool separate = optarg == argv[static_cast<std::size_t>(current) + 1];
+    const std::string_view value =
+        separate ? argAt(current + 1) : std::string_view(optarg == nullptr ? "" : optarg);
+    if (separate && looksLikeOption(value)) {
+      const std::string joined =
+          isLong ? shown + "=" + printableText(value) : shown + printableText(value);
+      return error("选项 " + shown + " 的取值 " + quoted(value) +
+                   " 是一个选项，可能漏写了取值；确要这个值，请与选项连写：" + joined);
+    }
+    if (auto failure = applyValue(options, which->id, shown, value)) {
+      return *failure;
+    }
+  }
+  if (optind < argc) {
+    return error("多余的参数 " + quoted(argAt(optind)));
   }
   return options;
 }
@@ -219,17 +398,28 @@ std::string helpText() {
                         字母+符号 / letters+symbols
                         数字+字母+符号 / digits+letters+symbols
   -p, --plain         只列密码，每行一个；默认是带表头、编号和 ● 标记的清单
-  -o, --output 文件   写到文件（先写临时文件，写完再替换，权限 0600）；默认标准输出
+  -o, --output 文件   写到文件（先写临时文件，写完再替换，权限 0600）；默认标准输出，
+                      写作 -o - 也是标准输出
       --encoding 编码 表头的编码：gbk 或 utf-8（写文件或管道时默认 gbk，
                       与桌面程序保存的文件相同；写到终端时默认终端的编码）
   -q, --quiet         不显示进度条
   -h, --help          显示本帮助
   -V, --version       显示版本
+  --                  选项到此为止（其后不能再有参数）
+
+取值可以另起一个参数（-n 5、--count 5），也可以连写（-n5、--count=5）；另起的取值若是
+一个选项（如 -o --plain），视为漏写了取值而报错，确要这个值请连写（-o--plain）。
+长选项可以缩写，只要不致混淆（--coun 5 即 --count 5）。
+同一选项给出多次时，以最后一次为准。
 
 例：qinghe-keygen-cli -n 5 -l 16 -k digits+letters+symbols --plain
     qinghe-keygen-cli --count 100000 --output 密码.txt
 
-退出码：0 成功；1 无法写出；2 参数有误；255 内存不足。
+退出码：
+  0    成功
+  1    无法写出文件或标准输出，或系统的安全随机数生成器出错
+  2    选项或取值有误
+  255  内存不足
 )";
 }
 

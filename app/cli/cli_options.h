@@ -20,17 +20,19 @@ struct CliOptions {
   std::int32_t count = 1000;
   const PasswordKind* kind = nullptr;  // the default kind, 数字+字母, after parsing
   bool plain = false;
-  std::optional<std::string> output;     // standard output when empty
+  std::optional<std::string> output;     // standard output when empty ("-o -" too)
   std::optional<TextEncoding> encoding;  // chosen from the output when empty
   bool quiet = false;
 };
 
 struct UsageError {
-  std::string message;  // UTF-8, one line naming the option and the value
+  std::string message;  // UTF-8, one line naming the option and the value, safe on a terminal
 };
 
 // Strict, unlike the window's lenient reading: every value must be a whole number in range or
-// a known name, or the whole command line is refused.
+// a known name, or the whole command line is refused. GNU conventions otherwise ("--" ends the
+// options, long options may be abbreviated, the last of a repeated option wins). Reads with
+// getopt_long, whose state is global: not to be called from two threads at once.
 std::variant<CliOptions, UsageError> parseCliOptions(std::span<const std::string_view> args);
 
 // The kind named by its Chinese name (UTF-8 or code page 936) or its ASCII name.

@@ -23,16 +23,18 @@ struct WriteFailure {
 // The arguments after the program name, in UTF-8 (on Windows read from the wide command line,
 // so that names the ANSI code page cannot spell survive).
 std::vector<std::string> commandLineArguments(int argc, char** argv);
+// Turns crash dumps off and sets the console up; first thing the tool does.
 void prepareConsole();
 bool isStandardOutputTerminal();
 bool isStandardErrorTerminal();
+// Both streams on one terminal: a progress bar there would land among the passwords.
+bool standardStreamsShareTerminal();
 TextEncoding terminalEncoding();
 // Writes to standard error at once, unbuffered.
 void writeStandardError(std::string_view text);
 
-// Writes bytes to a temporary file beside path and renames it over path only when every byte is
-// written and flushed to disk; readable by the owner only. On failure the temporary file is
-// gone and an existing file at path is exactly as it was.
+// Writes bytes to the file at path (UTF-8) through the platform's shared writer: complete or not
+// at all, readable by the owner only, an existing file exactly as it was on failure.
 std::optional<WriteFailure> writeFileAtomically(const std::string& path, std::string_view bytes,
                                                 const ByteProgress& progress);
 

@@ -1,14 +1,20 @@
 #include "app/cli/cli_run.h"
 
+#include <array>
+#include <charconv>
+#include <new>
+#include <string>
 #include <variant>
 
 #include "app/cli/cli_options.h"
 #include "app/cli/cli_platform.h"
 #include "app/cli/progress_bar.h"
 #include "generation/out_of_memory.h"
+#include "generation/random_source.h"
 #include "report/clock.h"
 #include "report/fatal_messages.h"
 #include "report/generate_report.h"
+#include "report/report_texts.h"
 
 namespace qinghe::cli {
 
@@ -27,9 +33,16 @@ TextEncoding chooseEncoding(const CliOptions& options) {
   return TextEncoding::gbk;
 }
 
+bool showsProgress(const CliOptions& options) {
+  if (options.quiet || !isStandardErrorTerminal()) {
+    return false;
+  }
+  return options.output || !standardStreamsShareTerminal();
+}
+
 int generate(const CliOptions& options) {
   const TextEncoding encoding = chooseEncoding(options);
-  ProgressBar bar(!options.quiet && isStandardErrorTerminal());
+  ProgressBar bar(showsProgress(options));
 
   SecureRandomSource source;
   SystemClock clock;
@@ -61,28 +74,64 @@ int generate(const CliOptions& options) {
   return kExitSuccess;
 }
 
+// Help and version are output too: one that cannot be written says why.
+int writeText(const std::string& text) {
+  if (const auto failure = writeStandardOutput(text, {})) {
+    writeStandardError(std::string(kProgramPrefix) + "无法写到标准输出：" + *failure + "\n");
+    return kExitWriteFailed;
+  }
+  return kExitSuccess;
+}
+
+// The messages of the fatal ends are written in pieces: with memory gone, building one string
+// could fail again, and an exception out of a handler would abort with a core dump.
+void sayOutOfMemory(const std::bad_alloc& failure) noexcept {
+  namespace t = report_texts::utf8;
+  writeStandardError(kProgramPrefix);
+  if (const auto* sized = dynamic_cast<const OutOfMemory*>(&failure)) {
+    std::array<char, 24> digits{};
+    const char* end = std::to_chars(digits.begin(), digits.end(), sized->bytes()).ptr;
+    writeStandardError(t::kOutOfMemoryBefore);
+    writeStandardError(
+        std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+    writeStandardError(t::kOutOfMemoryAfter);
+  } else {
+    writeStandardError(t::kOutOfMemory);
+  }
+  writeStandardError("\n");
+}
+
 }  // namespace
 
-int runCli(std::span<const std::string_view> args) {
-  prepareConsole();
-  const auto parsed = parseCliOptions(args);
-  if (const auto* usage = std::get_if<UsageError>(&parsed)) {
-    writeStandardError(usage->message + "\n");
-    return kExitUsage;
-  }
-  const auto& options = std::get<CliOptions>(parsed);
-  if (options.action == Action::help) {
-    return writeStandardOutput(helpText(), {}) ? kExitWriteFailed : kExitSuccess;
-  }
-  if (options.action == Action::version) {
-    return writeStandardOutput(versionText(), {}) ? kExitWriteFailed : kExitSuccess;
-  }
+int runCli(std::span<const std::string_view> args) noexcept {
   try {
+    prepareConsole();
+    const auto parsed = parseCliOptions(args);
+    if (const auto* usage = std::get_if<UsageError>(&parsed)) {
+      writeStandardError(usage->message + "\n");
+      return kExitUsage;
+    }
+    const auto& options = std::get<CliOptions>(parsed);
+    if (options.action == Action::help) {
+      return writeText(helpText());
+    }
+    if (options.action == Action::version) {
+      return writeText(versionText());
+    }
     return generate(options);
-  } catch (const OutOfMemory& failure) {
-    writeStandardError(std::string(kProgramPrefix) +
-                       outOfMemoryMessage(failure.bytes(), TextEncoding::utf8) + "\n");
+  } catch (const RandomSourceFailure&) {
+    writeStandardError(kProgramPrefix);
+    writeStandardError(randomSourceFailedMessage(TextEncoding::utf8));
+    writeStandardError("\n");
+    return kExitWriteFailed;
+  } catch (const std::bad_alloc& failure) {
+    sayOutOfMemory(failure);
     return kExitOutOfMemory;
+  } catch (const std::exception& failure) {
+    writeStandardError(kProgramPrefix);
+    writeStandardError(failure.what());
+    writeStandardError("\n");
+    return kExitWriteFailed;
   }
 }
 

@@ -12,6 +12,7 @@ inline constexpr int kExitUsage = 2;
 inline constexpr int kExitOutOfMemory = 255;  // -1, as the desktop program ends
 
 // The whole tool: parses the arguments (without the program name), generates, writes.
-int runCli(std::span<const std::string_view> args);
+// Never throws: every failure is a message and an exit code.
+int runCli(std::span<const std::string_view> args) noexcept;
 
 }  // namespace qinghe::cli

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "generation/random_source.h"
+#include "platform/process_safety.h"
 #include "report/clock.h"
 #include "ui/qt/main_window.h"
 #include "ui/qt/qt_translations.h"
@@ -49,6 +50,7 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext& context,
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  qinghe::platform::disableCrashDumps();
   if (!hasDisplay()) {
     sayNoDisplay();
     return kFatalExitCode;

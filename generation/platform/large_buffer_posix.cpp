@@ -1,38 +1,36 @@
-// Linux: large buffers are mapped directly and asked for transparent huge pages, so that
-// touching a gigabyte costs a few thousand page faults instead of a quarter of a million.
+// Linux: every list and report buffer is mapped on its own, kept out of core dumps, and the large
+// ones are asked for transparent huge pages, so that touching a gigabyte costs a few thousand
+// page faults instead of a quarter of a million. Unmapped pages go back to the kernel, which
+// clears them before anyone else gets them.
 #include <sys/mman.h>
-
-#include <cstdlib>
 
 #include "generation/large_buffer.h"
 
 namespace qinghe {
 
 namespace {
-constexpr std::size_t kMappedFrom = std::size_t{4} << 20U;
+constexpr std::size_t kHugePagesFrom = std::size_t{4} << 20U;
 }
 
 char* allocateLargeBuffer(std::size_t size) noexcept {
-  if (size < kMappedFrom) {
-    return static_cast<char*>(std::malloc(size == 0 ? 1 : size));
-  }
-  void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) {
+  const std::size_t mapped = size == 0 ? 1 : size;
+  void* buffer =
+      ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (buffer == MAP_FAILED) {
     return nullptr;
   }
-  // Only advice: without huge pages the buffer works the same.
-  (void)::madvise(mapped, size, MADV_HUGEPAGE);
-  return static_cast<char*>(mapped);
+  // Passwords have no place in a core file, even where core dumps are on.
+  (void)::madvise(buffer, mapped, MADV_DONTDUMP);
+  if (size >= kHugePagesFrom) {
+    // Only advice: without huge pages the buffer works the same.
+    (void)::madvise(buffer, mapped, MADV_HUGEPAGE);
+  }
+  return static_cast<char*>(buffer);
 }
 
 void releaseLargeBuffer(char* buffer, std::size_t size) noexcept {
-  if (buffer == nullptr) {
-    return;
-  }
-  if (size < kMappedFrom) {
-    std::free(buffer);
-  } else {
-    ::munmap(buffer, size);
+  if (buffer != nullptr) {
+    ::munmap(buffer, size == 0 ? 1 : size);
   }
 }
 

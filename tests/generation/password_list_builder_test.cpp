@@ -132,6 +132,61 @@ TEST(PasswordListBuilder, SizeAndLinesAcrossOrdinalWidths) {
   }
 }
 
+// Ranges on several threads give exactly the bytes one thread gives, wherever the ranges split
+// and whatever the ordinals' widths; a count that does not divide evenly included.
+TEST(PasswordListBuilder, ThreadsBuildTheLayoutOfOneThreadByteForByte) {
+  const std::vector<std::uint32_t> script = {3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8, 9, 7, 9, 3, 2};
+  for (const std::int32_t count : {1, 2, 9, 10, 11, 99, 100, 101, 999, 1000, 1001, 10007}) {
+    for (const bool numbered : {false, true}) {
+      ScriptedRandomSource alone(script);
+      ListOptions oneThread;
+      oneThread.threads = 1;
+      oneThread.headerRoom = 5;
+      const ReportText expected = PasswordListBuilder(alone).buildPasswordList(
+          7, count, &passwordKinds()[0], numbered, oneThread);
+      for (const unsigned threads : {2U, 3U, 7U}) {
+        ScriptedRandomSource split(script);
+        ListOptions options = oneThread;
+        options.threads = threads;
+        std::int64_t lastDone = 0;
+        options.progress = [&](std::int64_t done, std::int64_t) { lastDone = done; };
+        const ReportText list = PasswordListBuilder(split).buildPasswordList(
+            7, count, &passwordKinds()[0], numbered, options);
+        ASSERT_EQ(list.bytes(), expected.bytes())
+            << count << (numbered ? " numbered" : " plain") << " on " << threads << " threads";
+        EXPECT_EQ(list.frontRoom(), 5U);
+        EXPECT_EQ(lastDone, count);
+      }
+    }
+  }
+}
+
+// A failure of the system's generator on another thread reaches the caller.
+TEST(PasswordListBuilder, AFailureOnAnotherThreadIsThrownToTheCaller) {
+  class FailsAfterSplitting final : public RandomSource {
+   public:
+    explicit FailsAfterSplitting(bool fails) : fails_(fails) {}
+    void drawBelow(std::uint32_t /*bound*/, std::span<std::uint32_t> out) override {
+      if (fails_) {
+        throw RandomSourceFailure();
+      }
+      std::fill(out.begin(), out.end(), 0U);
+    }
+    std::unique_ptr<RandomSource> sourceForRange(std::uint64_t /*firstDraw*/) override {
+      return std::make_unique<FailsAfterSplitting>(true);
+    }
+
+   private:
+    bool fails_;
+  };
+  FailsAfterSplitting source(false);
+  ListOptions options;
+  options.threads = 2;
+  EXPECT_THROW((void)PasswordListBuilder(source).buildPasswordList(3, 10, &passwordKinds()[0],
+                                                                   false, options),
+               RandomSourceFailure);
+}
+
 TEST(PasswordListBuilder, EachKindUsesAllOfItsCharactersAndNoOther) {
   SecureRandomSource source;
   for (const auto& kind : passwordKinds()) {

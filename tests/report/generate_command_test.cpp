@@ -30,6 +30,7 @@ class RecordingWindow final : public GenerateWindowPort {
   bool numbered = true;
   std::function<void()> duringPause;
   bool closedDuringPause = false;
+  bool closedDuringBuild = false;
 
   std::vector<std::string> calls;
   std::vector<std::string> reports;
@@ -50,6 +51,11 @@ class RecordingWindow final : public GenerateWindowPort {
   bool isNumberedChecked() override {
     calls.emplace_back("numbered");
     return numbered;
+  }
+  void runWhileAlive(const std::function<void()>& work) override {
+    calls.emplace_back("build");
+    work();
+    closed_ = closedDuringBuild;
   }
   void saveAndOpenReport(std::string_view report) override {
     calls.emplace_back("save");
@@ -82,8 +88,8 @@ TEST_F(CommandFixture, ADefaultRunSavesANumberedReportOfTheWindowsChoices) {
   run();
   EXPECT_THAT(window.calls,
               ElementsAre(statusCall(status::kStatusGenerating), "pause 10", "length", "kind",
-                          "count", "numbered", statusCall(status::kStatusGenerated), "save",
-                          statusCall(status::kStatusAgain)));
+                          "count", "numbered", "build", statusCall(status::kStatusGenerated),
+                          "save", statusCall(status::kStatusAgain)));
   ASSERT_EQ(window.reports.size(), 1U);
   const std::string header =
       ReportBuilder().buildHeader(at(2010, 7, 28, 5, 29, 26), at(2010, 7, 28, 5, 29, 27), 1000);
@@ -167,6 +173,13 @@ TEST_F(CommandFixture, AWindowClosedDuringThePauseIsNotTouchedAgain) {
   run();
   EXPECT_THAT(window.calls, ElementsAre(statusCall(status::kStatusGenerating), "pause 10"));
   EXPECT_TRUE(source.bounds().empty());
+}
+
+TEST_F(CommandFixture, AWindowClosedWhileTheListIsBuiltOffersNoDialog) {
+  window.closedDuringBuild = true;
+  run();
+  EXPECT_EQ(window.calls.back(), "build");
+  EXPECT_TRUE(window.reports.empty());
 }
 
 TEST_F(CommandFixture, RunningOutOfMemoryStopsTheRunBeforeSaving) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -21,6 +22,14 @@ class ScriptedRandomSource final : public RandomSource {
       // Past the script the draws repeat it, so long lists can still be built.
       value = draws_.empty() ? 0U : draws_[next_++ % draws_.size()] % bound;
     }
+  }
+
+  // The same script, from the given draw on: a list built in ranges by several such sources is
+  // the list one source builds alone.
+  std::unique_ptr<RandomSource> sourceForRange(std::uint64_t firstDraw) override {
+    auto range = std::make_unique<ScriptedRandomSource>(draws_);
+    range->next_ = static_cast<std::size_t>(firstDraw);
+    return range;
   }
 
   [[nodiscard]] const std::vector<std::uint32_t>& bounds() const { return bounds_; }

@@ -14,9 +14,11 @@
 #include <utility>
 
 #include "generation/out_of_memory.h"
+#include "generation/random_source.h"
 #include "report/fatal_messages.h"
 #include "report/generate_command.h"
 #include "report/pause_loop.h"
+#include "report/report_texts.h"
 #include "ui/qt/about_window.h"
 #include "ui/qt/count_box.h"
 #include "ui/qt/desktop_open.h"
@@ -173,10 +175,18 @@ void MainWindow::generate() {
   try {
     GenerateCommand(source_, clock_).run(*this);
   } catch (const OutOfMemory& error) {
-    QMessageBox::critical(this, fromGbk(ui_texts::gbk::kFatalTitle),
-                          fromGbk(outOfMemoryMessage(error.bytes(), TextEncoding::gbk)));
-    endProgram_(-1);
+    endAfterFatalError(outOfMemoryMessage(error.bytes(), TextEncoding::gbk));
+  } catch (const std::bad_alloc&) {
+    endAfterFatalError(std::string(report_texts::gbk::kOutOfMemory));
+  } catch (const RandomSourceFailure&) {
+    endAfterFatalError(std::string(randomSourceFailedMessage(TextEncoding::gbk)));
   }
+}
+
+// No exception may leave a slot: Qt would end the process without a word.
+void MainWindow::endAfterFatalError(const std::string& gbkMessage) {
+  QMessageBox::critical(this, fromGbk(ui_texts::gbk::kFatalTitle), fromGbk(gbkMessage));
+  endProgram_(-1);
 }
 
 void MainWindow::setStatusText(const GbkText& text) {

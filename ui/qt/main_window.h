@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <string>
 
 #include "generation/random_source.h"
 #include "report/clock.h"
@@ -51,6 +52,7 @@ class MainWindow final : public QWidget, public GenerateWindowPort {
   void selectDefaults();
   void wireSignals();
   void generate();
+  void endAfterFatalError(const std::string& gbkMessage);
 
   RandomSource& source_;
   Clock& clock_;

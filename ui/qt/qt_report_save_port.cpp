@@ -1,10 +1,11 @@
 #include "ui/qt/qt_report_save_port.h"
 
 #include <QDir>
+#include <QFile>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <utility>
 
+#include "platform/output_file.h"
 #include "ui/qt/desktop_open.h"
 #include "ui/qt/gbk_conversion.h"
 #include "ui/qt/save_folder.h"
@@ -30,28 +31,12 @@ bool QtReportSavePort::showSaveDialog(const GbkText& proposedName) {
 }
 
 bool QtReportSavePort::writeChosenFile(std::string_view report) {
-  QSaveFile file(chosenPath_);
-  // Never write into the target itself: an existing file stays whole until the new one is.
-  file.setDirectWriteFallback(false);
-  // Unbuffered: the bytes go from the report to the file with no copy in between.
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-    failure_ = file.errorString();
-    return false;
-  }
-  // The file holds passwords; QSaveFile would otherwise keep a replaced file's permissions.
-  if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-    failure_ = file.errorString();
-    file.cancelWriting();
-    return false;
-  }
-  const auto size = static_cast<qint64>(report.size());
-  if (file.write(report.data(), size) != size) {
-    failure_ = file.errorString();
-    file.cancelWriting();
-    return false;
-  }
-  if (!file.commit()) {
-    failure_ = file.errorString();
+  // The shared writer: complete or nothing, owner only, links and devices as the shell treats
+  // them; the same rules as the command-line tool.
+  const QByteArray path = QFile::encodeName(chosenPath_);
+  if (auto failure = platform::writeFile(std::string(path.constData(), path.size()), report)) {
+    failure_ = QString::fromLocal8Bit(failure->reason.data(),
+                                      static_cast<qsizetype>(failure->reason.size()));
     return false;
   }
   return true;

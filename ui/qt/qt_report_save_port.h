@@ -9,8 +9,8 @@ class QWidget;
 
 namespace qinghe {
 
-// Saving on Qt: the chooser's dialog, QSaveFile for an all-or-nothing write, a message box for
-// a failure and the desktop for opening the saved file.
+// Saving on Qt: the chooser's dialog, the shared writer for an all-or-nothing write, a message box
+// for a failure and the desktop for opening the saved file.
 class QtReportSavePort final : public ReportSavePort {
  public:
   QtReportSavePort(QWidget& window, SaveFileChooser& chooser, QString programFolder);

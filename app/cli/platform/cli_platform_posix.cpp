@@ -1,5 +1,4 @@
-// Linux: terminals, standard streams and the atomic file write.
-#include <fcntl.h>
+// Linux: terminals and standard streams; files go through the shared writer.
 #include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,11 +6,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
-#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "app/cli/cli_platform.h"
+#include "platform/output_file.h"
+#include "platform/process_safety.h"
 
 namespace qinghe::cli {
 
@@ -47,14 +48,6 @@ int writeAll(int fd, std::string_view bytes, const ByteProgress& progress) {
   return 0;
 }
 
-std::string parentFolder(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) {
-    return ".";
-  }
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 }  // namespace
 
 std::vector<std::string> commandLineArguments(int argc, char** argv) {
@@ -62,6 +55,7 @@ std::vector<std::string> commandLineArguments(int argc, char** argv) {
 }
 
 void prepareConsole() {
+  platform::disableCrashDumps();
   std::setlocale(LC_CTYPE, "");
 }
 
@@ -84,76 +78,20 @@ void writeStandardError(std::string_view text) {
   (void)writeAll(STDERR_FILENO, text, {});
 }
 
-// A device or a pipe (/dev/null, /dev/stdout, a FIFO) is written as it is: renaming a file over
-// it would replace the device itself.
-std::optional<WriteFailure> writeInPlace(const std::string& path, std::string_view bytes,
-                                         const ByteProgress& progress) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) {
-    return WriteFailure{path, systemReason(errno)};
-  }
-  const int error = writeAll(fd, bytes, progress);
-  ::close(fd);
-  if (error != 0) {
-    return WriteFailure{path, systemReason(error)};
+std::optional<WriteFailure> writeFileAtomically(const std::string& path, std::string_view bytes,
+                                                const ByteProgress& progress) {
+  if (auto failure = platform::writeFile(path, bytes, progress)) {
+    return WriteFailure{path, std::move(failure->reason)};
   }
   return std::nullopt;
 }
 
-std::optional<WriteFailure> writeFileAtomically(const std::string& requestedPath,
-                                                std::string_view bytes,
-                                                const ByteProgress& progress) {
-  std::string path = requestedPath;
-  struct stat existing {};
-  if (::stat(path.c_str(), &existing) == 0) {
-    if (S_ISDIR(existing.st_mode)) {
-      return WriteFailure{requestedPath, systemReason(EISDIR)};
-    }
-    if (!S_ISREG(existing.st_mode)) {
-      return writeInPlace(path, bytes, progress);
-    }
-    // Through a symbolic link the file it points to is replaced; the link stays.
-    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-      path = resolved;
-      std::free(resolved);
-    }
-  }
-  const std::string folder = parentFolder(path);
-  const std::string base = path.substr(path.find_last_of('/') + 1);
-  std::string temporary = folder + "/." + base + ".XXXXXX";
-  // mkstemp makes the file readable and writable by the owner only: it holds passwords.
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) {
-    return WriteFailure{requestedPath, systemReason(errno)};
-  }
-  auto fail = [&](int error) {
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    return WriteFailure{requestedPath, systemReason(error)};
-  };
-  if (const int error = writeAll(fd, bytes, progress); error != 0) {
-    return fail(error);
-  }
-  if (::fsync(fd) != 0) {
-    return fail(errno);
-  }
-  if (::close(fd) != 0) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    return WriteFailure{requestedPath, systemReason(error)};
-  }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    return WriteFailure{requestedPath, systemReason(error)};
-  }
-  // The rename itself reaches the disk with the folder.
-  const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folderFd >= 0) {
-    ::fsync(folderFd);
-    ::close(folderFd);
-  }
-  return std::nullopt;
+bool standardStreamsShareTerminal() {
+  struct stat out {};
+  struct stat err {};
+  return isStandardOutputTerminal() && isStandardErrorTerminal() &&
+         ::fstat(STDOUT_FILENO, &out) == 0 && ::fstat(STDERR_FILENO, &err) == 0 &&
+         out.st_rdev == err.st_rdev;
 }
 
 std::optional<std::string> writeStandardOutput(std::string_view bytes,

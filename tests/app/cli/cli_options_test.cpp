@@ -5,13 +5,57 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/printable_text.h"
 #include "generation/password_texts.h"
 
 namespace qinghe::cli {
 namespace {
 
+using namespace std::string_view_literals;
+
 std::variant<CliOptions, UsageError> parse(std::vector<std::string_view> args) {
   return parseCliOptions(args);
+}
+
+std::string joined(const std::vector<std::string_view>& args) {
+  std::string line;
+  for (const auto arg : args) {
+    line += printableText(arg);
+    line += ' ';
+  }
+  return line;
+}
+
+// One line that is safe on a terminal: well-formed UTF-8 with no control character in it.
+void expectPrintableLine(const std::string& message) {
+  EXPECT_EQ(printableText(message), message);
+  EXPECT_EQ(message.find('\n'), std::string::npos);
+}
+
+CliOptions parsed(const std::vector<std::string_view>& args) {
+  const auto result = parseCliOptions(args);
+  if (const auto* usage = std::get_if<UsageError>(&result)) {
+    ADD_FAILURE() << joined(args) << "→ " << usage->message;
+    return {};
+  }
+  return std::get<CliOptions>(result);
+}
+
+struct Refusal {
+  std::vector<std::string_view> args;
+  std::vector<std::string_view> mentions;
+};
+
+void expectRefusals(const std::vector<Refusal>& cases) {
+  for (const auto& c : cases) {
+    const auto result = parse(c.args);
+    ASSERT_TRUE(std::holds_alternative<UsageError>(result)) << joined(c.args);
+    const std::string& message = std::get<UsageError>(result).message;
+    expectPrintableLine(message);
+    for (const auto mention : c.mentions) {
+      EXPECT_NE(message.find(mention), std::string::npos) << message << " / " << mention;
+    }
+  }
 }
 
 TEST(CliOptions, DefaultsMatchTheWindow) {
@@ -66,36 +110,139 @@ TEST(CliOptions, RangesAtTheirLimits) {
 }
 
 TEST(CliOptions, RefusesBadInputNamingTheOptionAndTheValue) {
-  struct Case {
-    std::vector<std::string_view> args;
-    std::vector<std::string_view> mentions;
-  };
-  const std::vector<Case> cases = {
-      {{"--count", "-5"}, {"--count", "-5", "范围"}},
+  expectRefusals({
+      {{"--count", "-5"}, {"--count", "“-5”", "范围"}},
+      {{"-n", "-5"}, {"-n", "“-5”", "范围"}},
       {{"--count", "2147483648"}, {"--count", "2147483648", "范围"}},
       {{"-n", "abc"}, {"-n", "abc", "整数"}},
       {{"--length", "12.5"}, {"--length", "12.5", "整数"}},
       {{"--length", ""}, {"--length", "整数"}},
       {{"--length", "+5"}, {"--length", "+5"}},
       {{"--count"}, {"--count", "缺少"}},
+      {{"-p", "--coun"}, {"--coun", "缺少"}},
       {{"-k"}, {"-k", "缺少"}},
+      {{"-pqo"}, {"-o", "缺少"}},
       {{"--kind", "emoji"}, {"--kind", "emoji", "digits+letters"}},
       {{"--encoding", "latin1"}, {"--encoding", "latin1", "utf-8"}},
       {{"--output="}, {"--output"}},
-      {{"--bogus"}, {"--bogus"}},
-      {{"-x"}, {"-x"}},
-      {{"--plain=yes"}, {"--plain"}},
-      {{"extra"}, {"extra"}},
+      {{"--bogus"}, {"未知选项", "“--bogus”"}},
+      {{"--bogus=1"}, {"未知选项", "“--bogus=1”"}},
+      {{"-x"}, {"未知选项", "“-x”"}},
+      {{"-pqx"}, {"未知选项", "“-x”", "-pqx"}},
+      {{"-p-"}, {"未知选项", "“-p-”"}},  // the MinGW-w64 runtime stops there without a word
+      {{"--plain=yes"}, {"--plain", "不带取值"}},
+      {{"--pl=yes"}, {"--pl", "不带取值"}},
+      {{"extra"}, {"多余的参数", "“extra”"}},
+      {{"-p", "-", "-q"}, {"多余的参数", "“-”"}},
+      {{"-n\0"
+        "5"sv},
+       {"\\x00"}},
+  });
+}
+TEST(CliOptions, DoubleDashEndsTheOptions) {
+  EXPECT_TRUE(parsed({"-p", "--"}).plain);
+  EXPECT_EQ(parsed({"--"}).count, 1000);
+  expectRefusals({
+      {{"--", "-p"}, {"多余的参数", "“-p”"}},
+      {{"-n", "5", "--", "--count=6"}, {"多余的参数", "“--count=6”"}},
+      {{"-p", "x", "-q"}, {"多余的参数", "“x”"}},  // the first operand ends them too
+  });
+}
+
+TEST(CliOptions, DashIsStandardOutputAndTheLastOfARepeatedOptionWins) {
+  EXPECT_FALSE(parsed({"-o", "-"}).output);
+  EXPECT_FALSE(parsed({"--output=-"}).output);
+  EXPECT_FALSE(parsed({"-o", "a.txt", "--output", "-"}).output);
+  EXPECT_EQ(parsed({"-o", "-", "-o", "b.txt"}).output, "b.txt");
+
+  const auto options = parsed({"-n", "5", "--count=7", "-l9", "--length", "3", "-k", "digits",
+                               "--kind=letters", "--encoding", "utf-8", "--encoding=gbk"});
+  EXPECT_EQ(options.count, 7);
+  EXPECT_EQ(options.length, 3);
+  EXPECT_EQ(options.kind->asciiName, "letters");
+  EXPECT_EQ(options.encoding, TextEncoding::gbk);
+}
+
+TEST(CliOptions, LongOptionsMayBeAbbreviated) {
+  const auto options = parsed(
+      {"--coun", "5", "--len=8", "--k", "digits", "--pl", "--out", "x", "--enc", "utf8", "--q"});
+  EXPECT_EQ(options.count, 5);
+  EXPECT_EQ(options.length, 8);
+  EXPECT_EQ(options.kind->asciiName, "digits");
+  EXPECT_TRUE(options.plain);
+  EXPECT_EQ(options.output, "x");
+  EXPECT_EQ(options.encoding, TextEncoding::utf8);
+  EXPECT_TRUE(options.quiet);
+  EXPECT_EQ(parsed({"--h"}).action, Action::help);
+  EXPECT_EQ(parsed({"--vers"}).action, Action::version);
+  // A message names the option as it was written.
+  expectRefusals({
+      {{"--coun", "x"}, {"--coun ", "“x”", "整数"}},
+      {{"--lengthy", "5"}, {"未知选项", "“--lengthy”"}},
+      {{"--=5"}, {"未知选项", "“--=5”"}},
+  });
+}
+
+TEST(CliOptions, ASeparateValueThatIsAnOptionIsRefused) {
+  expectRefusals({
+      {{"-o", "--plain"}, {"-o ", "“--plain”", "选项"}},
+      {{"-o", "-p"}, {"-o ", "“-p”", "选项"}},
+      {{"--output", "--"}, {"--output ", "“--”", "选项"}},
+      {{"--out", "--pl"}, {"--out ", "“--pl”", "选项"}},
+      {{"-n", "--count=5"}, {"-n ", "“--count=5”", "选项"}},
+      {{"-k", "-qp"}, {"-k ", "“-qp”", "选项"}},
+      {{"--length", "-V"}, {"--length ", "“-V”", "选项"}},
+      {{"-pqo", "-h"}, {"-o ", "“-h”", "选项"}},
+  });
+  // Written on to the option, or not an option of ours, a value is taken as it is.
+  const std::vector<std::pair<std::vector<std::string_view>, std::string_view>> taken = {
+      {{"--output=--plain"}, "--plain"},    {{"-o--plain"}, "--plain"}, {{"-o-p"}, "-p"},
+      {{"-o", "--nonsense"}, "--nonsense"}, {{"-o", "-x"}, "-x"},       {{"-o", "-数"}, "-数"},
   };
-  for (const auto& c : cases) {
-    const auto parsed = parse(c.args);
-    ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << c.args[0];
-    const std::string& message = std::get<UsageError>(parsed).message;
-    EXPECT_EQ(message.find('\n'), std::string::npos);
-    for (const auto mention : c.mentions) {
-      EXPECT_NE(message.find(mention), std::string::npos) << message << " / " << mention;
-    }
+  for (const auto& [args, output] : taken) {
+    EXPECT_EQ(parsed(args).output, output) << joined(args);
   }
+}
+
+TEST(CliOptions, MessagesShowTheTextAsGivenWithControlsAndBadBytesEscaped) {
+  expectRefusals({
+      {{"-数"}, {"未知选项", "“-数”"}},
+      {{"-pq数"}, {"未知选项", "“-数”", "“-pq数”"}},
+      {{"-\xe6\x95"}, {"未知选项", "“-\\xe6”"}},
+      {{"-\xff"}, {"未知选项", "“-\\xff”"}},
+      {{"-\x1b"}, {"未知选项", "“-\\x1b”"}},
+      {{"-k", "a\x1b[31mb\x07"}, {"-k ", "“a\\x1b[31mb\\x07”"}},
+      {{"-k", "数\xe6\x95"}, {"-k ", "“数\\xe6\\x95”"}},
+      {{"--encoding",
+        "\xc2\x9b"
+        "2J"},
+       {"--encoding", "“\\xc2\\x9b2J”"}},
+      {{"--bogus\x1b]0;x\x07"}, {"未知选项", "“--bogus\\x1b]0;x\\x07”"}},
+  });
+}
+
+TEST(CliOptions, HelpNamesEveryExitCodeAndTheConventions) {
+  const std::string help = helpText();
+  const auto hasLine = [&](std::string_view start, std::string_view words) {
+    std::size_t at = 0;
+    while (at < help.size()) {
+      const std::size_t end = help.find('\n', at);
+      const std::string_view line = std::string_view(help).substr(at, end - at);
+      if (line.starts_with(start) && line.find(words) != std::string_view::npos) {
+        return true;
+      }
+      at = end == std::string::npos ? help.size() : end + 1;
+    }
+    return false;
+  };
+  EXPECT_TRUE(hasLine("  0 ", "成功"));
+  EXPECT_TRUE(hasLine("  1 ", "无法写出文件或标准输出"));
+  EXPECT_TRUE(hasLine("  1 ", "安全随机数生成器"));
+  EXPECT_TRUE(hasLine("  2 ", "选项"));
+  EXPECT_TRUE(hasLine("  255 ", "内存不足"));
+  EXPECT_TRUE(hasLine("  --  ", "选项到此为止"));
+  EXPECT_TRUE(hasLine("", "-o - 也是标准输出"));
+  EXPECT_TRUE(hasLine("", "以最后一次为准"));
 }
 
 }  // namespace

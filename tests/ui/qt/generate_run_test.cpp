@@ -145,6 +145,24 @@ TEST_F(GenerateRunTest, OutOfMemoryShowsTheByteCountAndEndsWithMinusOne) {
   EXPECT_TRUE(chooser.calls.empty());
 }
 
+// A random source whose system generator fails at its first draw.
+class BrokenSource final : public RandomSource {
+ public:
+  void drawBelow(std::uint32_t /*bound*/, std::span<std::uint32_t> /*out*/) override {
+    throw RandomSourceFailure();
+  }
+};
+
+TEST_F(GenerateRunTest, AFailingSecureGeneratorIsTheFatalMessageAndMinusOne) {
+  BrokenSource broken;
+  window = makeWindow(broken);
+  QString message;
+  EXPECT_EQ(answerModals({noteMessageText(message)}, [&] { generate(); }), 1);
+  EXPECT_EQ(message, fromGbk(randomSourceFailedMessage(TextEncoding::gbk)));
+  EXPECT_EQ(endCodes, std::vector<int>{-1});
+  EXPECT_TRUE(chooser.calls.empty());
+}
+
 TEST_F(GenerateRunTest, EndButtonEndsWithZero) {
   QTest::mouseClick(widget<QWidget>(ControlId::按钮2), Qt::LeftButton);
   EXPECT_EQ(endCodes, std::vector<int>{0});

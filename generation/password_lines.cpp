@@ -1,0 +1,98 @@
+#include "generation/password_lines.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "generation/password_texts.h"
+
+namespace qinghe {
+
+namespace {
+
+constexpr std::string_view kIdPrefix = "Id";
+constexpr std::string_view kGap = "          ";  // ten spaces after the ordinal
+constexpr std::string_view kLineEnd = "\r\n";
+// Lines between two progress reports.
+constexpr std::int64_t kProgressStep = 1 << 16;
+
+// Writes the decimal ordinal at out and returns the byte after it.
+char* writeOrdinal(char* out, std::int64_t ordinal) {
+  std::array<char, 20> digits{};
+  std::size_t n = 0;
+  auto value = static_cast<std::uint64_t>(ordinal);
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10U);
+    value /= 10U;
+  } while (value != 0);
+  while (n > 0) {
+    *out++ = digits[--n];
+  }
+  return out;
+}
+
+char* append(char* out, std::string_view piece) {
+  std::memcpy(out, piece.data(), piece.size());
+  return out + piece.size();
+}
+
+std::string_view passwordMark(TextEncoding encoding) {
+  return encoding == TextEncoding::gbk ? password_texts::gbk::kPasswordMark
+                                       : password_texts::utf8::kPasswordMark;
+}
+
+}  // namespace
+
+PasswordLines::PasswordLines(std::int32_t length, const PasswordKind& kind, bool numbered,
+                             TextEncoding encoding)
+    : passwordLength_(static_cast<std::size_t>(std::max(length, 0))),
+      characters_(kind.characters()),
+      numbered_(numbered),
+      mark_(passwordMark(encoding)) {}
+
+std::uint64_t PasswordLines::sizeOfFirst(std::int64_t lines) const {
+  if (lines < 1) {
+    return 0;
+  }
+  const auto count = static_cast<std::uint64_t>(lines);
+  std::uint64_t size = count * (passwordLength_ + kLineEnd.size());
+  if (numbered_) {
+    size += count * (kIdPrefix.size() + kGap.size() + 2 * mark_.size());
+    // Ordinals of d digits run from 10^(d-1) to 10^d - 1.
+    std::uint64_t from = 1;
+    for (std::uint64_t digits = 1; from <= count; ++digits, from *= 10) {
+      const std::uint64_t to = std::min(count, from * 10 - 1);
+      size += (to - from + 1) * digits;
+    }
+  }
+  return size;
+}
+
+std::uint64_t PasswordLines::drawsBefore(std::int64_t ordinal) const {
+  return static_cast<std::uint64_t>(std::max<std::int64_t>(ordinal - 1, 0)) * passwordLength_;
+}
+
+char* PasswordLines::write(char* out, std::int64_t first, std::int64_t last, RandomSource& source,
+                           const std::function<void(std::int64_t lines)>& progress) const {
+  for (std::int64_t ordinal = first; ordinal <= last; ++ordinal) {
+    if (numbered_) {
+      out = append(out, kIdPrefix);
+      out = writeOrdinal(out, ordinal);
+      out = append(out, kGap);
+      out = append(out, mark_);
+    }
+    source.fillFromCharacters(characters_, std::span<char>(out, passwordLength_));
+    out += passwordLength_;
+    if (numbered_) {
+      out = append(out, mark_);
+    }
+    out = append(out, kLineEnd);
+    const std::int64_t done = ordinal - first + 1;
+    if (progress && (done % kProgressStep == 0 || ordinal == last)) {
+      progress(done);
+    }
+  }
+  return out;
+}
+
+}  // namespace qinghe

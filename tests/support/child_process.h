@@ -1,0 +1,60 @@
+#pragma once
+
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qinghe::testing {
+
+// How to start a program: an argument vector (no shell, so any byte in an argument is safe) and
+// what the child gets besides.
+struct ChildSetup {
+  std::vector<std::string> arguments;         // arguments[0] is the program's path
+  std::vector<std::string> addedEnvironment;  // "NAME=value", on top of this process's own
+  std::filesystem::path workingDirectory;     // empty: this process's own
+  // Standard output goes to this file (created, or appended to); empty: captured.
+  std::filesystem::path standardOutputFile;
+  bool appendStandardOutput = false;
+  std::optional<rlim_t> addressSpaceLimit;  // bytes, as `ulimit -v`
+  std::optional<rlim_t> coreFileLimit;      // bytes, as `ulimit -c`
+  std::optional<uid_t> user;  // run as this user (and its group), for permission tests
+};
+
+struct ChildOutcome {
+  int exitCode = -1;   // when it exited
+  int termSignal = 0;  // when a signal ended it
+  bool dumpedCore = false;
+  std::string out;  // captured standard output
+  std::string err;  // standard error
+};
+
+// A running child. Its standard output and error are kept in files in `scratch`.
+class ChildProcess {
+ public:
+  ChildProcess(const ChildSetup& setup, const std::filesystem::path& scratch);
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  [[nodiscard]] pid_t pid() const { return pid_; }
+  void sendSignal(int signal) const;
+  // Waits for the end and reads what the child wrote.
+  ChildOutcome wait();
+
+ private:
+  pid_t pid_ = -1;
+  std::filesystem::path outPath_;
+  std::filesystem::path errPath_;
+  bool captureOut_ = true;
+};
+
+// Starts, waits, gives the outcome.
+ChildOutcome runChild(const ChildSetup& setup, const std::filesystem::path& scratch);
+
+std::string readWholeFile(const std::filesystem::path& path);
+
+}  // namespace qinghe::testing
