@@ -1,11 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "generation/password_kinds.h"
-#include "generation/password_list_builder.h"
 #include "generation/random_source.h"
+#include "generation/text_encoding.h"
 
 namespace qinghe {
 

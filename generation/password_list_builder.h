@@ -7,10 +7,9 @@
 #include "generation/password_kinds.h"
 #include "generation/random_source.h"
 #include "generation/report_text.h"
+#include "generation/text_encoding.h"
 
 namespace qinghe {
-
-enum class TextEncoding { gbk, utf8 };
 
 struct ListOptions {
   // Bytes kept free in front of the list, so that a header can go there without a copy.

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "generation/password_list_builder.h"
 #include "report/report_builder.h"
 
 namespace qinghe {

@@ -4,9 +4,9 @@
 #include <functional>
 
 #include "generation/password_kinds.h"
-#include "generation/password_list_builder.h"
 #include "generation/random_source.h"
 #include "generation/report_text.h"
+#include "generation/text_encoding.h"
 #include "report/clock.h"
 
 namespace qinghe {

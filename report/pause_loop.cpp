@@ -11,6 +11,10 @@ void pauseWithEvents(std::int32_t milliseconds, const std::function<std::uint32_
   const auto length = static_cast<std::uint32_t>(milliseconds);
   // The deadline wraps with the tick; a start close to the wrap therefore ends the pause at once.
   const std::uint32_t deadline = start + length;
+  // Two drains in a row: Qt's processEvents leaves the events that the handlers it runs post
+  // (the repaint after a layout change, for instance) to its next call, so the second drain is
+  // what handles them even when the first poll already ends the pause. The Win32 drain empties
+  // its queue in one call; there the second one finds nothing to do.
   for (;;) {
     drain();
     drain();

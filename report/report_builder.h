@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "generation/password_list_builder.h"
 #include "generation/report_text.h"
+#include "generation/text_encoding.h"
 #include "report/text_values.h"
 
 namespace qinghe {

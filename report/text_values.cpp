@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -14,39 +15,27 @@ namespace qinghe {
 
 namespace {
 
-constexpr double kFirstValidDay = -657434.0;  // 1 January 100
-constexpr double kLastValidDay = 2958465.0;   // 31 December 9999
+using std::chrono::sys_days;
+using std::chrono::year_month_day;
+
+// Day 0 of a DateTime.
+constexpr sys_days kDayZero{std::chrono::year{1899} / std::chrono::December / 30};
+
+constexpr double dayNumber(year_month_day date) {
+  return static_cast<double>((sys_days{date} - kDayZero).count());
+}
+
+constexpr double kFirstValidDay =
+    dayNumber(std::chrono::year{100} / std::chrono::January / 1);  // -657434
+constexpr double kLastValidDay =
+    dayNumber(std::chrono::year{9999} / std::chrono::December / 31);  // 2958465
 constexpr double kHalfSecondInDays = 1.0 / 172800.0;
-constexpr std::int64_t kUnixEpochDay = 25569;  // 1 January 1970 as a day number
 
 double clampToValidRange(double days) {
   if (std::isnan(days)) {
     return 0.0;
   }
   return std::clamp(days, kFirstValidDay, kLastValidDay);
-}
-
-// Days since 1 January 1970 of a proleptic Gregorian date.
-std::int64_t daysFromCivil(std::int64_t year, int month, int day) {
-  year -= month <= 2 ? 1 : 0;
-  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-  const std::int64_t yearOfEra = year - era * 400;
-  const std::int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + dayOfEra - 719468;
-}
-
-void civilFromDays(std::int64_t days, LocalTimeFields& fields) {
-  days += 719468;
-  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-  const std::int64_t dayOfEra = days - era * 146097;
-  const std::int64_t yearOfEra =
-      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const std::int64_t monthIndex = (5 * dayOfYear + 2) / 153;
-  fields.day = static_cast<int>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
-  fields.month = static_cast<int>(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
-  fields.year = static_cast<int>(yearOfEra + era * 400 + (fields.month <= 2 ? 1 : 0));
 }
 
 struct DateTexts {
@@ -79,9 +68,11 @@ bool isSpace(char c) {
 }  // namespace
 
 DateTime dateTimeFromFields(const LocalTimeFields& fields) {
-  const std::int64_t day = daysFromCivil(fields.year, fields.month, fields.day) + kUnixEpochDay;
+  const year_month_day date{std::chrono::year{fields.year},
+                            std::chrono::month{static_cast<unsigned>(fields.month)},
+                            std::chrono::day{static_cast<unsigned>(fields.day)}};
   const int secondOfDay = fields.hour * 3600 + fields.minute * 60 + fields.second;
-  return DateTime{static_cast<double>(day) + secondOfDay / 86400.0};
+  return DateTime{dayNumber(date) + secondOfDay / 86400.0};
 }
 
 LocalTimeFields fieldsOfDateTime(DateTime value) {
@@ -89,8 +80,11 @@ LocalTimeFields fieldsOfDateTime(DateTime value) {
   const double wholeDays = std::floor(days);
   const int secondOfDay =
       std::min(static_cast<int>((days - wholeDays) * 86400.0), 86399);  // truncated
+  const year_month_day date{kDayZero + std::chrono::days{static_cast<int>(wholeDays)}};
   LocalTimeFields fields;
-  civilFromDays(static_cast<std::int64_t>(wholeDays) - kUnixEpochDay, fields);
+  fields.year = static_cast<int>(date.year());
+  fields.month = static_cast<int>(static_cast<unsigned>(date.month()));
+  fields.day = static_cast<int>(static_cast<unsigned>(date.day()));
   fields.hour = secondOfDay / 3600;
   fields.minute = secondOfDay / 60 % 60;
   fields.second = secondOfDay % 60;
@@ -139,7 +133,7 @@ double secondsBetween(DateTime later, DateTime earlier) {
   }
   // The half second is added to a number of seconds, as the report always did: it only
   // absorbs the rounding error of the day fractions.
-  const double seconds = (a - b) * 86400.0 + 5.787037037037037e-6;
+  const double seconds = (a - b) * 86400.0 + kHalfSecondInDays;
   const auto whole = static_cast<std::int64_t>(seconds);
   return static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(whole)));
 }

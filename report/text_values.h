@@ -4,7 +4,7 @@
 #include <string>
 
 #include "generation/gbk_text.h"
-#include "generation/password_list_builder.h"
+#include "generation/text_encoding.h"
 
 namespace qinghe {
 

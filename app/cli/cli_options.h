@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "generation/password_kinds.h"
-#include "generation/password_list_builder.h"
+#include "generation/text_encoding.h"
 
 namespace qinghe::cli {
 

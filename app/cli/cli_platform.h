@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "generation/password_list_builder.h"
+#include "generation/text_encoding.h"
 
 namespace qinghe::cli {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "generation/out_of_memory.h"
+#include "generation/password_list_builder.h"
 #include "generation/password_texts.h"
 #include "report/report_builder.h"
 #include "report/report_texts.h"

@@ -121,6 +121,30 @@ TEST(DateTime, DayNumbersFollowTheOleConvention) {
   }
 }
 
+// Every day of the valid range, counted by hand: the day numbers follow one another without a
+// gap, and each one's text gives the same date back.
+TEST(DateTime, EveryDayFromYear100To9999RoundTrips) {
+  const auto daysInMonth = [](int year, int month) {
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+  };
+  double expectedDay = -657434.0;
+  for (int year = 100; year <= 9999; ++year) {
+    for (int month = 1; month <= 12; ++month) {
+      for (int day = 1; day <= daysInMonth(year, month); ++day) {
+        const DateTime value = at(year, month, day, 0, 0, 0);
+        ASSERT_EQ(value.days, expectedDay) << year << "-" << month << "-" << day;
+        const std::string text =
+            std::to_string(year) + "年" + std::to_string(month) + "月" + std::to_string(day) + "日";
+        ASSERT_EQ(dateTimeToText(value, TextEncoding::utf8), text);
+        expectedDay += 1.0;
+      }
+    }
+  }
+  EXPECT_EQ(expectedDay, 2958466.0);  // one past 31 December 9999
+}
+
 TEST(DateTimeToText, DropsZeroFieldsFromTheEnd) {
   struct Case {
     DateTime value;

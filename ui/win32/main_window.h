@@ -62,8 +62,8 @@ class MainWindow final : public GenerateWindowPort {
   HWND hwnd_ = nullptr;
   bool closed_ = false;
   std::array<HWND, 12> controls_{};
-  // Live for the whole program: the random source keeps its reseed count between runs, and the
-  // save dialog its last file name.
+  // Live for the whole program: the random source keeps its block of unused random bytes
+  // between runs, and the save dialog its last file name.
   SecureRandomSource random_;
   SystemClock clock_;
   FileDialog 通用对话框1;

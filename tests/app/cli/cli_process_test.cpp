@@ -1,34 +1,27 @@
 // Runs the real command-line tool and looks at what it leaves behind.
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <initializer_list>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "generation/password_list_builder.h"
 #include "report/report_builder.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using qinghe::testing::ChildOutcome;
+using qinghe::testing::ChildSetup;
+using qinghe::testing::readWholeFile;
+using qinghe::testing::runChild;
 
 class CliProcess : public ::testing::Test {
  protected:
@@ -36,24 +29,29 @@ class CliProcess : public ::testing::Test {
     dir_ = fs::temp_directory_path() /
            ("qh-cli-" + std::to_string(::getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    scratch_ = dir_;
+    scratch_ += "-scratch";
+    for (const fs::path& folder : {dir_, scratch_}) {
+      fs::remove_all(folder);
+      fs::create_directories(folder);
+    }
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override {
+    fs::remove_all(dir_);
+    fs::remove_all(scratch_);
+  }
 
-  // prefix runs before the tool in the same shell (for example a lowered memory limit).
-  Outcome run(const std::string& args, const std::string& prefix = "",
-              const std::string& stdoutTarget = "") {
-    const fs::path out = dir_ / ".out";
-    const fs::path err = dir_ / ".err";
-    const std::string command = prefix + " " QH_CLI_PATH " " + args + " > " +
-                                (stdoutTarget.empty() ? out.string() : stdoutTarget) + " 2> " +
-                                err.string();
-    const int status = std::system(("sh -c '" + command + "'").c_str());
-    Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(out), readFile(err)};
-    fs::remove(out);
-    fs::remove(err);
-    return outcome;
+  // The tool with these arguments; standard output captured, or into stdoutTarget. What the
+  // tool writes besides its own files goes to a folder of its own, beside dir_.
+  ChildOutcome run(const std::vector<std::string>& args,
+                   std::optional<rlim_t> addressSpaceLimit = std::nullopt,
+                   const fs::path& stdoutTarget = {}) {
+    ChildSetup setup;
+    setup.arguments = {QH_CLI_PATH};
+    setup.arguments.insert(setup.arguments.end(), args.begin(), args.end());
+    setup.addressSpaceLimit = addressSpaceLimit;
+    setup.standardOutputFile = stdoutTarget;
+    return runChild(setup, scratch_);
   }
 
   [[nodiscard]] std::vector<std::string> filesInDir() const {
@@ -66,15 +64,16 @@ class CliProcess : public ::testing::Test {
   }
 
   fs::path dir_;
+  fs::path scratch_;
 };
 
 TEST_F(CliProcess, WritesTheFileAtomicallyForTheOwnerOnly) {
   const fs::path target = dir_ / "keys.txt";
   std::ofstream(target) << "old batch";
-  const Outcome outcome = run("-n 5 -l 8 -k digits -p -o " + target.string());
+  const ChildOutcome outcome = run({"-n", "5", "-l", "8", "-k", "digits", "-p", "-o", target});
   ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
   EXPECT_EQ(outcome.out, "");
-  const std::string bytes = readFile(target);
+  const std::string bytes = readWholeFile(target);
   ASSERT_EQ(bytes.size(), 5U * 10U);
   for (std::size_t line = 0; line < 5; ++line) {
     EXPECT_EQ(bytes.substr(line * 10, 8).find_first_not_of("0123456789"), std::string::npos);
@@ -87,7 +86,7 @@ TEST_F(CliProcess, WritesTheFileAtomicallyForTheOwnerOnly) {
 }
 
 TEST_F(CliProcess, TheDefaultReportIsTheDesktopProgramsNumberedFileInCodePage936) {
-  const Outcome outcome = run("");
+  const ChildOutcome outcome = run({});
   ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
   const std::string_view report = outcome.out;
   EXPECT_TRUE(report.starts_with("\r\n\xC6\xF0\xCA\xBC\xCA\xB1\xBC\xE4\xA3\xBA"));  // 起始时间：
@@ -100,7 +99,7 @@ TEST_F(CliProcess, TheDefaultReportIsTheDesktopProgramsNumberedFileInCodePage936
 }
 
 TEST_F(CliProcess, Utf8HeaderOnRequest) {
-  const Outcome outcome = run("--encoding utf-8 -n 2 -l 4");
+  const ChildOutcome outcome = run({"--encoding", "utf-8", "-n", "2", "-l", "4"});
   ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
   EXPECT_TRUE(outcome.out.starts_with("\r\n起始时间："));
   EXPECT_NE(outcome.out.find("共生成2个密码"), std::string::npos);
@@ -110,13 +109,20 @@ TEST_F(CliProcess, Utf8HeaderOnRequest) {
 TEST_F(CliProcess, BadInputTouchesNoFile) {
   const fs::path target = dir_ / "keys.txt";
   std::ofstream(target) << "old batch";
-  for (const std::string args : {"--count -5", "--count abc", "--length", "--kind emoji",
-                                 "--encoding latin1", "--frobnicate", "stray"}) {
-    const Outcome outcome = run(args + " -o " + target.string());
-    EXPECT_EQ(outcome.exitCode, 2) << args;
-    EXPECT_NE(outcome.err.find("--help"), std::string::npos) << args;
+  const std::vector<std::vector<std::string>> badArguments = {
+      {"--count", "-5"},        {"--count", "abc"}, {"--length"}, {"--kind", "emoji"},
+      {"--encoding", "latin1"}, {"--frobnicate"},   {"stray"}};
+  for (std::vector<std::string> args : badArguments) {
+    std::string shown;
+    for (const std::string& arg : args) {
+      shown += arg + " ";
+    }
+    args.insert(args.end(), {"-o", target.string()});
+    const ChildOutcome outcome = run(args);
+    EXPECT_EQ(outcome.exitCode, 2) << shown;
+    EXPECT_NE(outcome.err.find("--help"), std::string::npos) << shown;
     EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(readFile(target), "old batch");
+    EXPECT_EQ(readWholeFile(target), "old batch");
     EXPECT_EQ(filesInDir(), std::vector<std::string>{"keys.txt"});
   }
 }
@@ -134,7 +140,7 @@ TEST_F(CliProcess, AFailedWriteNamesThePathAndTheReasonAndKeepsTheOldFile) {
       {dir_, "Is a directory"},
   };
   for (const auto& c : cases) {
-    const Outcome outcome = run("-n 3 -o " + c.target.string());
+    const ChildOutcome outcome = run({"-n", "3", "-o", c.target});
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_NE(outcome.err.find(c.target.string()), std::string::npos) << outcome.err;
     EXPECT_NE(outcome.err.find(c.reason), std::string::npos) << outcome.err;
@@ -143,11 +149,11 @@ TEST_F(CliProcess, AFailedWriteNamesThePathAndTheReasonAndKeepsTheOldFile) {
 }
 
 TEST_F(CliProcess, AFullDeviceIsAFailureNotASuccess) {
-  const Outcome toStdout = run("-n 100000", "", "/dev/full");
+  const ChildOutcome toStdout = run({"-n", "100000"}, std::nullopt, "/dev/full");
   EXPECT_EQ(toStdout.exitCode, 1);
   EXPECT_NE(toStdout.err.find("No space left on device"), std::string::npos) << toStdout.err;
   // A device given as the output file is written in place, never replaced.
-  const Outcome toFile = run("-n 100000 -o /dev/full");
+  const ChildOutcome toFile = run({"-n", "100000", "-o", "/dev/full"});
   EXPECT_EQ(toFile.exitCode, 1);
   EXPECT_NE(toFile.err.find("/dev/full"), std::string::npos);
   struct stat info {};
@@ -164,8 +170,9 @@ TEST_F(CliProcess, RunningOutOfMemoryIsTheFatalMessageWithTheByteCount) {
       qinghe::PasswordListBuilder::listSize(100, 9990000, true, qinghe::TextEncoding::gbk) +
       qinghe::ReportBuilder().headerRoom();
   // 512 MiB of address space: far less than the 1.25 GB report.
-  const Outcome outcome =
-      run("-n 9990000 -l 100 -k 数字+字母+符号 -o " + target.string(), "ulimit -v 524288;");
+  const ChildOutcome outcome =
+      run({"-n", "9990000", "-l", "100", "-k", "数字+字母+符号", "-o", target},
+          rlim_t{512} * 1024 * 1024);
   EXPECT_EQ(outcome.exitCode, 255);
   EXPECT_NE(outcome.err.find(std::to_string(bytes)), std::string::npos) << outcome.err;
   EXPECT_NE(outcome.err.find("内存不足"), std::string::npos);
@@ -173,14 +180,17 @@ TEST_F(CliProcess, RunningOutOfMemoryIsTheFatalMessageWithTheByteCount) {
 }
 
 TEST_F(CliProcess, AProgressBarOnATerminalForALongRun) {
-  // script gives the tool a terminal on standard error; the report itself goes to a file.
+  // script gives the tool a terminal on standard error; the report itself goes nowhere. script
+  // runs its command through a shell: the two runs are that command's only words.
   const fs::path log = dir_ / "terminal.log";
   const std::string inner = std::string(QH_CLI_PATH) + " -q -n 10 > /dev/null; " + QH_CLI_PATH +
                             " -n 100000000 -l 30 -p > /dev/null";
-  const int status =
-      std::system(("script -qec '" + inner + "' " + log.string() + " > /dev/null").c_str());
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  const std::string screen = readFile(log);
+  ChildSetup setup;
+  setup.arguments = {"/usr/bin/script", "-qec", inner, log.string()};
+  setup.standardOutputFile = "/dev/null";
+  const ChildOutcome outcome = runChild(setup, scratch_);
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+  const std::string screen = readWholeFile(log);
   EXPECT_NE(screen.find("生成 ["), std::string::npos) << screen;
   EXPECT_NE(screen.find("100%"), std::string::npos);
 }

@@ -1,6 +1,7 @@
 #include "tests/ui/win32/e2e/driver_support.h"
 
 #include <algorithm>
+#include <string>
 #include <thread>
 
 #include "ui/win32/control_ids.h"
@@ -162,10 +163,40 @@ ProgramUnderTest::ProgramUnderTest(const Paths& paths, const std::wstring& folde
                         paths.work.c_str(), &startup, &process_) != FALSE,
          "cannot start the program");
   const std::wstring title = wideFromGbk(mainWindowSpec().title);
+  const auto started = std::chrono::steady_clock::now();
   main_ = findWindow([&](HWND window) {
     return processOf(window) == process_.dwProcessId && windowText(window) == title;
   });
-  expect(main_ != nullptr, "the main window did not appear");
+  if (main_ == nullptr) {
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started);
+    throw ScenarioFailure{"the main window did not appear within " +
+                          std::to_string(waited.count()) + " ms; " + programState()};
+  }
+}
+
+// What the program shows instead, when it does not show what a scenario waits for: whether it
+// still runs, and its top-level windows.
+std::string ProgramUnderTest::programState() const {
+  DWORD exitCode = 0;
+  if (GetExitCodeProcess(process_.hProcess, &exitCode) != FALSE && exitCode != STILL_ACTIVE) {
+    return "the program has ended with exit code " + std::to_string(exitCode);
+  }
+  std::string state = "the program runs; its top-level windows:";
+  bool any = false;
+  for (HWND window : topLevelWindows()) {
+    if (processOf(window) != process_.dwProcessId) {
+      continue;
+    }
+    any = true;
+    // Not windowText: a program that does not answer messages would stop the report.
+    wchar_t text[256] = {};
+    GetWindowTextW(window, text, 256);
+    state += " [" + narrow(className(window)) + " \"" + narrow(text) + "\"" +
+             (IsWindowVisible(window) != FALSE ? " visible" : " hidden") +
+             (IsHungAppWindow(window) != FALSE ? " not answering" : "") + "]";
+  }
+  return any ? state : state + " none";
 }
 
 ProgramUnderTest::~ProgramUnderTest() {

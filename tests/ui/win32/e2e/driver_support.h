@@ -71,6 +71,8 @@ class ProgramUnderTest {
   [[nodiscard]] bool waitForExit(DWORD& exitCode, std::chrono::milliseconds timeout = 15s) const;
   // The names in the program's folder other than the program itself.
   [[nodiscard]] std::vector<std::wstring> filesBesideProgram() const;
+  // For failure messages: the exit code of an ended program, or the windows of a running one.
+  [[nodiscard]] std::string programState() const;
 
  private:
   std::wstring folder_;
