@@ -15,6 +15,7 @@ ReportText generateReport(const RunChoices& choices, RandomSource& source, Clock
   options.encoding = encoding;
   options.headerRoom = choices.numbered ? reportBuilder.headerRoom() : 0;
   options.progress = std::move(progress);
+  options.threads = choices.threads;
 
   // The two readings enclose the building of the list and nothing else.
   const DateTime start = clock.now();

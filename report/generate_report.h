@@ -16,6 +16,7 @@ struct RunChoices {
   std::int32_t count = 0;
   const PasswordKind* kind = nullptr;  // nullptr gives the empty list
   bool numbered = false;
+  unsigned threads = 0;  // that build the list; 0: the builder's choice
 };
 
 // The heart of one run: the clock read around the building of the list, then the header put in

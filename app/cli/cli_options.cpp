@@ -16,8 +16,10 @@ namespace {
 
 constexpr std::string_view kProgram = "qinghe-keygen-cli";
 constexpr std::int32_t kDefaultKindIndex = 3;  // 数字+字母
+// More threads than this only wait for memory and the disk.
+constexpr std::int32_t kMostThreads = 1024;
 
-enum class OptionId { length, count, kind, plain, output, encoding, quiet, help, version };
+enum class OptionId { length, count, kind, plain, output, encoding, threads, quiet, help, version };
 
 struct KnownOption {
   OptionId id;
@@ -33,6 +35,7 @@ constexpr std::array kOptions = {
     KnownOption{OptionId::plain, "plain", 'p', false},
     KnownOption{OptionId::output, "output", 'o', true},
     KnownOption{OptionId::encoding, "encoding", 0, true},
+    KnownOption{OptionId::threads, "threads", 'j', true},
     KnownOption{OptionId::quiet, "quiet", 'q', false},
     KnownOption{OptionId::help, "help", 'h', false},
     KnownOption{OptionId::version, "version", 'V', false},
@@ -213,6 +216,16 @@ std::optional<UsageError> applyValue(CliOptions& options, OptionId id, const std
         options.output = std::string(value);
       }
       break;
+    case OptionId::threads: {
+      bool outOfRange = false;
+      const auto number = parseWholeNumber(value, outOfRange);
+      if (!number || *number > kMostThreads) {
+        return error("选项 " + shown + " 的取值 " + quoted(value) + " 无效，应为 0 到 " +
+                     std::to_string(kMostThreads) + " 的整数（0 为本机的核数）");
+      }
+      options.threads = static_cast<unsigned>(*number);
+      break;
+    }
     case OptionId::encoding: {
       const std::string lower = asciiLower(value);
       if (lower == "gbk" || lower == "cp936") {
@@ -402,6 +415,7 @@ std::string helpText() {
                       写作 -o - 也是标准输出
       --encoding 编码 表头的编码：gbk 或 utf-8（写文件或管道时默认 gbk，
                       与桌面程序保存的文件相同；写到终端时默认终端的编码）
+  -j, --threads N     生成用的线程数（默认 0：本机的核数；小批量只用一个）
   -q, --quiet         不显示进度条
   -h, --help          显示本帮助
   -V, --version       显示版本
@@ -420,6 +434,8 @@ std::string helpText() {
   1    无法写出文件或标准输出，或系统的安全随机数生成器出错
   2    选项或取值有误
   255  内存不足
+读取输出的一方先行退出时（如 | head），与其他工具一样不声不响地结束
+（被 SIGPIPE 终止，或退出码 141）。
 )";
 }
 

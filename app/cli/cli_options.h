@@ -22,6 +22,7 @@ struct CliOptions {
   bool plain = false;
   std::optional<std::string> output;     // standard output when empty ("-o -" too)
   std::optional<TextEncoding> encoding;  // chosen from the output when empty
+  unsigned threads = 0;                  // 0: the builder's choice
   bool quiet = false;
 };
 

@@ -54,6 +54,7 @@ bool showsProgress(const CliOptions& options) {
 void streamPlainList(const CliOptions& options, CliOutput& output, ProgressBar& bar) {
   SecureRandomSource source;
   ListOptions listOptions;
+  listOptions.threads = options.threads;
   listOptions.progress = [&](std::int64_t done, std::int64_t total) {
     bar.update("生成", static_cast<std::uint64_t>(done), static_cast<std::uint64_t>(total));
   };
@@ -65,7 +66,7 @@ void streamPlainList(const CliOptions& options, CliOutput& output, ProgressBar& 
 void writeNumberedReport(const CliOptions& options, CliOutput& output, ProgressBar& bar) {
   SecureRandomSource source;
   SystemClock clock;
-  const RunChoices choices{options.length, options.count, options.kind, true};
+  const RunChoices choices{options.length, options.count, options.kind, true, options.threads};
   const ReportText report = generateReport(
       choices, source, clock, chooseEncoding(options), [&](std::int64_t done, std::int64_t total) {
         bar.update("生成", static_cast<std::uint64_t>(done), static_cast<std::uint64_t>(total));

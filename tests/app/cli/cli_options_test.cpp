@@ -101,8 +101,10 @@ TEST(CliOptions, EveryKindByEachOfItsNames) {
 
 TEST(CliOptions, RangesAtTheirLimits) {
   const auto options =
-      std::get<CliOptions>(parse({"-l", "0", "-n", "2147483647", "--encoding", "gbk"}));
+      std::get<CliOptions>(parse({"-l", "0", "-n", "2147483647", "--encoding", "gbk", "-j1024"}));
   EXPECT_EQ(options.length, 0);
+  EXPECT_EQ(options.threads, 1024U);
+  EXPECT_EQ(parsed({"--threads", "0"}).threads, 0U);
   EXPECT_EQ(options.count, 2147483647);
   EXPECT_EQ(options.encoding, TextEncoding::gbk);
   EXPECT_EQ(std::get<CliOptions>(parse({"-h", "-V"})).action, Action::help);
@@ -124,6 +126,8 @@ TEST(CliOptions, RefusesBadInputNamingTheOptionAndTheValue) {
       {{"-pqo"}, {"-o", "缺少"}},
       {{"--kind", "emoji"}, {"--kind", "emoji", "digits+letters"}},
       {{"--encoding", "latin1"}, {"--encoding", "latin1", "utf-8"}},
+      {{"-j", "1025"}, {"-j", "“1025”", "1024"}},
+      {{"--threads", "-1"}, {"--threads", "“-1”"}},
       {{"--output="}, {"--output"}},
       {{"--bogus"}, {"未知选项", "“--bogus”"}},
       {{"--bogus=1"}, {"未知选项", "“--bogus=1”"}},
