@@ -15,6 +15,9 @@ constexpr std::string_view kGap = "          ";  // ten spaces after the ordinal
 constexpr std::string_view kLineEnd = "\r\n";
 // Lines between two progress reports.
 constexpr std::int64_t kProgressStep = 1 << 16;
+// Characters drawn at once for the passwords of several lines: small enough to stay in the
+// processor's nearest cache.
+constexpr std::size_t kScratchBytes = 16384;
 
 // Writes the decimal ordinal at out and returns the byte after it.
 char* writeOrdinal(char* out, std::int64_t ordinal) {
@@ -74,6 +77,15 @@ std::uint64_t PasswordLines::drawsBefore(std::int64_t ordinal) const {
 
 char* PasswordLines::write(char* out, std::int64_t first, std::int64_t last, RandomSource& source,
                            const std::function<void(std::int64_t lines)>& progress) const {
+  // The characters of many passwords are drawn in one call, which lets the source work in wide
+  // steps, then put in their lines. Passwords longer than the scratch are drawn in place.
+  std::array<char, kScratchBytes> scratch;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+  const std::size_t perBatch = passwordLength_ == 0
+                                   ? kScratchBytes
+                                   : std::max<std::size_t>(1, kScratchBytes / passwordLength_);
+  const bool inPlace = passwordLength_ > kScratchBytes;
+  std::size_t inBatch = 0;
+  std::size_t batchSize = 0;
   for (std::int64_t ordinal = first; ordinal <= last; ++ordinal) {
     if (numbered_) {
       out = append(out, kIdPrefix);
@@ -81,7 +93,19 @@ char* PasswordLines::write(char* out, std::int64_t first, std::int64_t last, Ran
       out = append(out, kGap);
       out = append(out, mark_);
     }
-    source.fillFromCharacters(characters_, std::span<char>(out, passwordLength_));
+    if (inPlace) {
+      source.fillFromCharacters(characters_, std::span<char>(out, passwordLength_));
+    } else {
+      if (inBatch == batchSize) {
+        batchSize = static_cast<std::size_t>(
+            std::min<std::int64_t>(static_cast<std::int64_t>(perBatch), last - ordinal + 1));
+        source.fillFromCharacters(characters_,
+                                  std::span<char>(scratch.data(), batchSize * passwordLength_));
+        inBatch = 0;
+      }
+      std::memcpy(out, scratch.data() + inBatch * passwordLength_, passwordLength_);
+      ++inBatch;
+    }
     out += passwordLength_;
     if (numbered_) {
       out = append(out, mark_);
@@ -91,6 +115,11 @@ char* PasswordLines::write(char* out, std::int64_t first, std::int64_t last, Ran
     if (progress && (done % kProgressStep == 0 || ordinal == last)) {
       progress(done);
     }
+  }
+  // Passwords do not stay behind on the stack.
+  volatile char* wipe = scratch.data();
+  for (std::size_t i = 0; i < scratch.size(); ++i) {
+    wipe[i] = 0;
   }
   return out;
 }

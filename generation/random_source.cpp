@@ -86,46 +86,24 @@ void SecureRandomSource::prepareByteTable(std::uint32_t bound) {
   tableBound_ = bound;
 }
 
-void SecureRandomSource::prepareCharacterTable(std::string_view characters) {
-  const auto bound = static_cast<std::uint32_t>(characters.size());
-  const std::uint32_t limit = 256U - (256U % bound);
-  for (std::uint32_t b = 0; b < 256U; ++b) {
-    characterTable_[b] =
-        b < limit ? static_cast<std::int16_t>(static_cast<unsigned char>(characters[b % bound]))
-                  : std::int16_t{-1};
-  }
-  tableCharacters_ = characters;
-}
-
 void SecureRandomSource::fillFromCharacters(std::string_view characters, std::span<char> out) {
-  if (characters.size() > 255 || characters.empty()) {
+  if (characters.size() > 256 || characters.empty()) {
     RandomSource::fillFromCharacters(characters, out);
     return;
   }
-  if (tableCharacters_.data() != characters.data() ||
-      tableCharacters_.size() != characters.size()) {
-    prepareCharacterTable(characters);
+  if (!mapping_ || mapping_->characters().data() != characters.data() ||
+      mapping_->characters().size() != characters.size()) {
+    mapping_.emplace(characters);
   }
-  // Locals: stores through a char pointer could alias the members, which would make the
-  // compiler reload them for every byte.
-  const std::int16_t* const table = characterTable_;
-  char* const target = out.data();
-  const std::size_t wanted = out.size();
   std::size_t filled = 0;
-  while (filled < wanted) {
+  while (filled < out.size()) {
     if (used_ == kBlockSize) {
       refill();
     }
-    // A byte gives at most one character, so this many bytes cannot overrun the output.
-    const std::size_t take = std::min(kBlockSize - used_, wanted - filled);
-    const std::uint8_t* bytes = block_ + used_;
-    // Branch-free: every byte is written, but only an accepted one moves the position on.
-    for (std::size_t i = 0; i < take; ++i) {
-      const std::int16_t c = table[bytes[i]];
-      target[filled] = static_cast<char>(c);
-      filled += c >= 0 ? 1U : 0U;
-    }
-    used_ += take;
+    const auto done = mapping_->map(
+        std::span<const std::uint8_t>(block_ + used_, kBlockSize - used_), out.subspan(filled));
+    used_ += done.bytesUsed;
+    filled += done.written;
   }
 }
 

@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
+
+#include "generation/character_mapping.h"
 
 namespace qinghe {
 
@@ -53,7 +56,6 @@ class SecureRandomSource final : public RandomSource {
   std::uint32_t nextWord();
   void refill();
   void prepareByteTable(std::uint32_t bound);
-  void prepareCharacterTable(std::string_view characters);
 
   static constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
   static constexpr std::uint8_t kRejected = 0xFF;
@@ -64,9 +66,8 @@ class SecureRandomSource final : public RandomSource {
   // multiple of bound, which would favour the low draws.
   std::uint32_t tableBound_ = 0;
   std::uint8_t byteTable_[256] = {};
-  // The same for characters: byte value -> character, or -1 for a rejected byte.
-  std::string_view tableCharacters_;
-  std::int16_t characterTable_[256] = {};
+  // The same for the characters of the last alphabet.
+  std::optional<CharacterMapping> mapping_;
 };
 
 // The platform's secure generator gave no bytes. Nothing can be generated safely after it, so
