@@ -6,8 +6,10 @@
 
 #include <vector>
 
+#include "generation/character_mapping.h"
 #include "generation/password_kinds.h"
 #include "generation/password_list_builder.h"
+#include "generation/password_stream.h"
 #include "report/clock.h"
 #include "report/generate_report.h"
 
@@ -36,6 +38,43 @@ void BM_RandomCharacters(benchmark::State& state) {
 }
 BENCHMARK(BM_RandomCharacters);
 
+// The mapping of random bytes to characters alone, in wide steps and byte by byte.
+void BM_CharacterMapping(benchmark::State& state) {
+  const CharacterMapping mapping(kindNamed("digits+letters+symbols").characters());
+  std::vector<std::uint8_t> bytes(std::size_t{1} << 20U);
+  fillSecureRandomBytes(bytes);
+  std::vector<char> out(bytes.size());
+  const bool wide = state.range(0) != 0;
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
+    const auto done = wide ? mapping.map(bytes, out) : mapping.mapByteByByte(bytes, out);
+    benchmark::DoNotOptimize(done);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(bytes.size()));
+  state.SetLabel(wide ? (CharacterMapping::vectorised() ? "wide steps" : "no wide steps here")
+                      : "byte by byte");
+}
+BENCHMARK(BM_CharacterMapping)->Arg(1)->Arg(0);
+
+// A plain list streamed in blocks, on one thread and on every core.
+void BM_PlainStream_10M_x30(benchmark::State& state) {
+  SecureRandomSource source;
+  ListOptions options;
+  options.threads = static_cast<unsigned>(state.range(0));
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
+    std::size_t bytes = 0;
+    (void)streamPasswordList(source, 30, 10'000'000, kindNamed("digits+letters"), false, options,
+                             [&](std::string_view block) {
+                               bytes += block.size();
+                               return true;
+                             });
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 320'000'000);
+  state.SetLabel(state.range(0) == 0 ? "every core" : "one thread");
+}
+BENCHMARK(BM_PlainStream_10M_x30)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
 void BM_PlainList_1M_x30_DigitsLetters(benchmark::State& state) {
   SecureRandomSource source;
   const PasswordKind& kind = kindNamed("digits+letters");
@@ -53,7 +92,8 @@ BENCHMARK(BM_PlainList_1M_x30_DigitsLetters)->Unit(benchmark::kMillisecond);
 void BM_NumberedReport_9990000_x100_AllKinds(benchmark::State& state) {
   SecureRandomSource source;
   SystemClock clock;
-  const RunChoices choices{100, 9'990'000, &kindNamed("digits+letters+symbols"), true};
+  const RunChoices choices{100, 9'990'000, &kindNamed("digits+letters+symbols"), true,
+                           static_cast<unsigned>(state.range(0))};
   std::size_t reportBytes = 0;
   for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
     const ReportText report = generateReport(choices, source, clock);
@@ -67,7 +107,11 @@ void BM_NumberedReport_9990000_x100_AllKinds(benchmark::State& state) {
   state.counters["peak_MB"] = peakBytes / 1e6;
   state.counters["peak_per_report"] = peakBytes / static_cast<double>(reportBytes);
 }
-BENCHMARK(BM_NumberedReport_9990000_x100_AllKinds)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NumberedReport_9990000_x100_AllKinds)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 }  // namespace qinghe
