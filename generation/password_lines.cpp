@@ -117,10 +117,7 @@ char* PasswordLines::write(char* out, std::int64_t first, std::int64_t last, Ran
     }
   }
   // Passwords do not stay behind on the stack.
-  volatile char* wipe = scratch.data();
-  for (std::size_t i = 0; i < scratch.size(); ++i) {
-    wipe[i] = 0;
-  }
+  wipeSecret(scratch.data(), scratch.size());
   return out;
 }
 

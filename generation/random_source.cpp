@@ -47,10 +47,7 @@ std::unique_ptr<RandomSource> SecureRandomSource::sourceForRange(std::uint64_t /
 
 SecureRandomSource::~SecureRandomSource() {
   // Random bytes not handed out yet may still become passwords elsewhere; leave none behind.
-  volatile std::uint8_t* bytes = block_;
-  for (std::size_t i = 0; i < kBlockSize; ++i) {
-    bytes[i] = 0;
-  }
+  wipeSecret(block_, kBlockSize);
 }
 
 void SecureRandomSource::refill() {

@@ -60,7 +60,8 @@ class SecureRandomSource final : public RandomSource {
   static constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
   static constexpr std::uint8_t kRejected = 0xFF;
 
-  std::uint8_t block_[kBlockSize] = {};
+  // Filled before its first use (used_ starts at the end).
+  std::uint8_t block_[kBlockSize];  // NOLINT(cppcoreguidelines-pro-type-member-init)
   std::size_t used_ = kBlockSize;
   // For bounds up to 255: byte value -> draw, or kRejected for the bytes above the largest
   // multiple of bound, which would favour the low draws.
@@ -83,5 +84,9 @@ class RandomSourceFailure : public std::exception {
 // Fills bytes from the platform's secure generator; throws RandomSourceFailure when it fails.
 // One small file per platform provides it.
 void fillSecureRandomBytes(std::span<std::uint8_t> bytes);
+
+// Clears memory that held random bytes or passwords, in a way the compiler cannot leave out as
+// a store nobody reads. From the same platform file.
+void wipeSecret(void* data, std::size_t size) noexcept;
 
 }  // namespace qinghe

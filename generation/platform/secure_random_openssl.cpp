@@ -1,4 +1,5 @@
 // Linux: OpenSSL's generator, which the kernel seeds; about six times the speed of getrandom.
+#include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/rand.h>
 
@@ -18,6 +19,10 @@ void fillSecureRandomBytes(std::span<std::uint8_t> bytes) {
     }
     done += piece;
   }
+}
+
+void wipeSecret(void* data, std::size_t size) noexcept {
+  OPENSSL_cleanse(data, size);
 }
 
 }  // namespace qinghe

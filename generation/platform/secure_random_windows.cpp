@@ -22,4 +22,8 @@ void fillSecureRandomBytes(std::span<std::uint8_t> bytes) {
   }
 }
 
+void wipeSecret(void* data, std::size_t size) noexcept {
+  SecureZeroMemory(data, size);
+}
+
 }  // namespace qinghe
