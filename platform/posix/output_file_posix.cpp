@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/output_file.h"
+#include "platform/posix/write_all.h"
 
 namespace qinghe::platform {
 
@@ -24,25 +25,6 @@ constexpr int kMaxLinks = 40;
 
 WriteFailure failure(int error) {
   return WriteFailure{std::strerror(error)};
-}
-
-// Every byte, or the errno of the failure (0 on success).
-int writeAll(int fd, std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return errno;
-    }
-    if (written == 0) {
-      return EIO;
-    }
-    done += static_cast<std::size_t>(written);
-  }
-  return 0;
 }
 
 std::string folderOf(const std::string& path) {

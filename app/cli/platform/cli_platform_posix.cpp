@@ -9,33 +9,17 @@
 #include <string>
 
 #include "app/cli/cli_platform.h"
+#include "platform/posix/write_all.h"
 #include "platform/process_safety.h"
 
 namespace qinghe::cli {
+
+using platform::writeAll;
 
 namespace {
 
 std::string systemReason(int error) {
   return std::strerror(error);
-}
-
-// Writes every byte or gives the errno of the failure (0 on success).
-int writeAll(int fd, std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return errno;
-    }
-    if (written == 0) {
-      return EIO;
-    }
-    done += static_cast<std::size_t>(written);
-  }
-  return 0;
 }
 
 }  // namespace

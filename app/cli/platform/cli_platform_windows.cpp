@@ -9,32 +9,15 @@
 
 #include "app/cli/cli_platform.h"
 #include "platform/process_safety.h"
+#include "platform/windows/system_reason.h"
 
 namespace qinghe::cli {
+
+using platform::systemReason;
 
 namespace {
 
 constexpr DWORD kWritePiece = DWORD{16} << 20U;
-
-std::string systemReason(DWORD error) {
-  wchar_t* buffer = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::string reason;
-  if (length > 0 && buffer != nullptr) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), nullptr, 0,
-                                         nullptr, nullptr);
-    reason.resize(static_cast<std::size_t>(size));
-    WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), reason.data(), size, nullptr,
-                        nullptr);
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) {
-      reason.pop_back();
-    }
-  }
-  LocalFree(buffer);
-  return reason.empty() ? "error " + std::to_string(error) : reason;
-}
 
 // Every byte, or the error code of the failure (0 on success); pieces, because one WriteFile
 // takes at most 4 GB.
