@@ -3,6 +3,7 @@
 // page faults instead of a quarter of a million. Unmapped pages go back to the kernel, which
 // clears them before anyone else gets them.
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include "generation/large_buffer.h"
 
@@ -10,9 +11,22 @@ namespace qinghe {
 
 namespace {
 constexpr std::size_t kHugePagesFrom = std::size_t{4} << 20U;
+
+// More than the machine's memory cannot be touched without the kernel killing the process
+// halfway; the system may still grant the address space, so it is asked first.
+bool fitsInMemory(std::size_t size) {
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long pageSize = ::sysconf(_SC_PAGESIZE);
+  return pages <= 0 || pageSize <= 0 ||
+         size / static_cast<std::size_t>(pageSize) < static_cast<std::size_t>(pages);
 }
 
+}  // namespace
+
 char* allocateLargeBuffer(std::size_t size) noexcept {
+  if (!fitsInMemory(size)) {
+    return nullptr;
+  }
   const std::size_t mapped = size == 0 ? 1 : size;
   void* buffer =
       ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
