@@ -271,7 +271,9 @@ TEST_F(CliOutputSafety, AFolderThatCannotBeFlushedIsAFailure) {
   EXPECT_NE(outcome.err.find("keys.txt"), std::string::npos) << outcome.err;
 }
 
-TEST_F(CliOutputSafety, LittleMemoryIsTheMessageAndExitCode255) {
+// Under so small a limit either the list's buffer or the secure generator's own state cannot be
+// had, whichever is asked for first on this system: each is its own message, never an abort.
+TEST_F(CliOutputSafety, LittleMemoryIsAMessageNotAnAbort) {
   if (kSanitized) {
     GTEST_SKIP() << "the sanitizer reserves more address space than any limit allows";
   }
@@ -280,8 +282,14 @@ TEST_F(CliOutputSafety, LittleMemoryIsTheMessageAndExitCode255) {
   setup.addressSpaceLimit = rlim_t{16000} * 1024;
   setup.coreFileLimit = RLIM_INFINITY;
   const ChildOutcome outcome = runChild(setup, scratch_);
-  EXPECT_EQ(outcome.exitCode, 255) << outcome.termSignal << " " << outcome.err;
-  EXPECT_NE(outcome.err.find("内存不足"), std::string::npos) << outcome.err;
+  EXPECT_EQ(outcome.termSignal, 0);
+  EXPECT_FALSE(outcome.dumpedCore);
+  if (outcome.exitCode == 255) {
+    EXPECT_NE(outcome.err.find("内存不足"), std::string::npos) << outcome.err;
+  } else {
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.err;
+    EXPECT_NE(outcome.err.find("安全随机数生成器"), std::string::npos) << outcome.err;
+  }
   EXPECT_TRUE(namesInDir().empty());
 }
 
