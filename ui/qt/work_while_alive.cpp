@@ -118,6 +118,7 @@ void WorkWhileAlive::showProgress(const QString& text) {
   label_->setText(text);
   // Busy until the work says how far it is.
   bar_->setRange(0, 0);
+  dialog->move(window_.geometry().center() - dialog->rect().center());
   dialog->show();
 }
 
