@@ -118,6 +118,8 @@ void WorkWhileAlive::showProgress(const QString& text) {
   label_->setText(text);
   // Busy until the work says how far it is.
   bar_->setRange(0, 0);
+  // A window of its own, so the main window's disabling does not grey it.
+  dialog->setEnabled(true);
   dialog->move(window_.geometry().center() - dialog->rect().center());
   dialog->show();
 }

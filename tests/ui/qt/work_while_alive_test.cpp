@@ -32,10 +32,14 @@ void onGuiThread(const std::function<void()>& action) {
   }
   auto done = std::make_shared<std::promise<void>>();
   std::future<void> ran = done->get_future();
-  runFromTheQueue([action, done] {
-    action();
-    done->set_value();
-  });
+  // Queued to the application object, which lives on the GUI thread.
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [action, done] {
+        action();
+        done->set_value();
+      },
+      Qt::QueuedConnection);
   if (ran.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
     ADD_FAILURE() << "the GUI thread handled no events during the work";
     ran.wait();
