@@ -68,7 +68,7 @@ int main(int argc, char* argv[]) {
   qinghe::SecureRandomSource source;
   qinghe::SystemClock clock;
   qinghe::FileDialogChooser chooser;
-  qinghe::MainWindow window(source, clock, chooser, programFolder, endProgram);
+  qinghe::MainWindow window(source, clock, chooser, endProgram);
   window.show();
   return QApplication::exec();
 }

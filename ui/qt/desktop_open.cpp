@@ -5,8 +5,8 @@
 
 namespace qinghe {
 
-void openInDesktop(const QString& path) {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+bool openInDesktop(const QString& path) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 }  // namespace qinghe

@@ -107,12 +107,12 @@ void fitDroppedList(QComboBox& list) {
 }  // namespace
 
 MainWindow::MainWindow(RandomSource& source, Clock& clock, SaveFileChooser& chooser,
-                       QString programFolder, std::function<void(int)> endProgram)
+                       std::function<void(int)> endProgram)
     : source_(source),
       clock_(clock),
-      programFolder_(std::move(programFolder)),
       endProgram_(std::move(endProgram)),
-      savePort_(*this, chooser, programFolder_) {
+      alive_(*this),
+      savePort_(*this, chooser, alive_) {
   setObjectName(QStringLiteral("MainWindow"));
   setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
   QPalette colours = palette();
@@ -214,6 +214,11 @@ bool MainWindow::isNumberedChecked() {
   return numberedRadio_->isChecked();
 }
 
+void MainWindow::runWhileAlive(const std::function<void()>& work) {
+  alive_.run(fromGbk(report_texts::gbk::kStatusGenerating),
+             [&work](const WorkWhileAlive::Progress& /*progress*/) { work(); });
+}
+
 void MainWindow::saveAndOpenReport(std::string_view report) {
   qinghe::saveAndOpenReport(report, clock_, savePort_);
 }
@@ -230,7 +235,8 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 void MainWindow::mouseDoubleClickEvent(QMouseEvent* event) {
   // Controls and labels pass their clicks on to the window; only the free area counts.
   if (event->button() == Qt::LeftButton && childAt(event->position().toPoint()) == nullptr) {
-    openInDesktop(programFolder_);
+    // The folder the next save would propose.
+    openInDesktop(savePort_.proposedFolder());
     return;
   }
   QWidget::mouseDoubleClickEvent(event);

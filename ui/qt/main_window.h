@@ -11,6 +11,7 @@
 #include "report/generate_window_port.h"
 #include "ui/qt/qt_report_save_port.h"
 #include "ui/qt/save_file_chooser.h"
+#include "ui/qt/work_while_alive.h"
 #include "ui/window_layout.h"
 
 class QComboBox;
@@ -26,9 +27,8 @@ class StatusLabel;
 // a generation run reads the choices and reports where it is.
 class MainWindow final : public QWidget, public GenerateWindowPort {
  public:
-  // endProgram ends the process with the given exit code and does not return in the program;
-  // programFolder is the folder that holds the program file.
-  MainWindow(RandomSource& source, Clock& clock, SaveFileChooser& chooser, QString programFolder,
+  // endProgram ends the process with the given exit code and does not return in the program.
+  MainWindow(RandomSource& source, Clock& clock, SaveFileChooser& chooser,
              std::function<void(int)> endProgram);
 
   [[nodiscard]] QWidget* control(ControlId id) const;
@@ -39,6 +39,8 @@ class MainWindow final : public QWidget, public GenerateWindowPort {
   GbkText kindItemText() override;
   GbkText countText() override;
   bool isNumberedChecked() override;
+  // The work on a worker thread; meanwhile the window paints, drops input and shows progress.
+  void runWhileAlive(const std::function<void()>& work) override;
   void saveAndOpenReport(std::string_view report) override;
   bool isClosed() override { return closed_; }
 
@@ -56,8 +58,8 @@ class MainWindow final : public QWidget, public GenerateWindowPort {
 
   RandomSource& source_;
   Clock& clock_;
-  QString programFolder_;
   std::function<void(int)> endProgram_;
+  WorkWhileAlive alive_;
   QtReportSavePort savePort_;
   std::array<QWidget*, 12> controls_{};
   QComboBox* lengthList_ = nullptr;

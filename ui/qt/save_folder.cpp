@@ -6,10 +6,9 @@
 
 namespace qinghe {
 
-QString proposedSaveFolder(const QString& programFolder) {
-  const QFileInfo program(programFolder);
-  if (program.isDir() && program.isWritable()) {
-    return programFolder;
+QString proposedSaveFolder(const QString& lastSavedFolder) {
+  if (!lastSavedFolder.isEmpty() && QFileInfo(lastSavedFolder).isDir()) {
+    return lastSavedFolder;
   }
   QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (!documents.isEmpty() && QFileInfo(documents).isDir()) {

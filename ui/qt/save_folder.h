@@ -4,8 +4,9 @@
 
 namespace qinghe {
 
-// Where the save dialog opens: the program's folder when the file can go there (a program run
-// from its build or unpacked folder), else the user's documents folder, else the home folder.
-QString proposedSaveFolder(const QString& programFolder);
+// Where the save dialog opens: the folder last saved into during this run of the program while
+// it is still there, else the user's documents folder when it exists, else the home folder.
+// Never the program's own folder.
+QString proposedSaveFolder(const QString& lastSavedFolder);
 
 }  // namespace qinghe

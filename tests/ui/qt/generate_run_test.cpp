@@ -31,7 +31,7 @@ class GenerateRunTest : public MainWindowTest {
 };
 
 TEST_F(GenerateRunTest, StatusShowsTheThreeTextsInOrderWhetherSavedOrCancelled) {
-  const QString saved = programFolder.filePath(QStringLiteral("saved.txt"));
+  const QString saved = saveFolder.filePath(QStringLiteral("saved.txt"));
   for (const bool save : {true, false}) {
     std::vector<QString> seen;
     chooser.answers = {save ? saved : QString()};
@@ -48,11 +48,11 @@ TEST_F(GenerateRunTest, StatusShowsTheThreeTextsInOrderWhetherSavedOrCancelled) 
 }
 
 TEST_F(GenerateRunTest, DefaultChoicesSaveANumberedReportOfAThousandPasswords) {
-  const QString saved = programFolder.filePath(QStringLiteral("key.txt"));
+  const QString saved = saveFolder.filePath(QStringLiteral("key.txt"));
   chooser.answers = {saved};
   generate();
   ASSERT_EQ(chooser.calls.size(), 1U);
-  EXPECT_EQ(chooser.calls[0].folder, programFolder.path());
+  EXPECT_EQ(chooser.calls[0].folder, home.documents());
   EXPECT_EQ(chooser.calls[0].proposedName, QStringLiteral("key2010年7月28日5时29分26秒"));
 
   const std::string bytes = readFileBytes(saved);
@@ -74,7 +74,7 @@ TEST_F(GenerateRunTest, PlainFormWithEmptyLengthGivesEmptyLines) {
   widget<QComboBox>(ControlId::组合框1)->setCurrentIndex(96);
   auto* count = widget<QLineEdit>(ControlId::编辑框1);
   count->setText(QStringLiteral("3"));
-  const QString saved = programFolder.filePath(QStringLiteral("plain.txt"));
+  const QString saved = saveFolder.filePath(QStringLiteral("plain.txt"));
   chooser.answers = {saved};
   generate();
   EXPECT_EQ(readFileBytes(saved), "\r\n\r\n\r\n");

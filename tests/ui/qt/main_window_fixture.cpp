@@ -8,7 +8,7 @@
 namespace qinghe::test {
 
 std::unique_ptr<MainWindow> MainWindowTest::makeWindow(RandomSource& random) {
-  auto made = std::make_unique<MainWindow>(random, clock, chooser, programFolder.path(),
+  auto made = std::make_unique<MainWindow>(random, clock, chooser,
                                            [this](int code) { endCodes.push_back(code); });
   made->show();
   made->activateWindow();

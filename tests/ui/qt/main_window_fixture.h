@@ -13,7 +13,7 @@
 namespace qinghe::test {
 
 // A shown main window over a scripted save dialog, a fixed clock, a recorder in place of the
-// desktop and a program folder of its own.
+// desktop, a home folder of its own with a documents folder, and a folder to save into.
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override { window = makeWindow(source); }
@@ -36,7 +36,10 @@ class MainWindowTest : public ::testing::Test {
   FixedClock clock;
   ScriptedChooser chooser;
   OpenedUrls opened;
-  QTemporaryDir programFolder;
+  TemporaryHome home{true};
+  // A locale whose character set is not UTF-8: the GBK entry is preselected.
+  ScopedVariable locale{"LC_ALL", "C"};
+  QTemporaryDir saveFolder;
   std::vector<int> endCodes;
   std::unique_ptr<MainWindow> window;
 };

@@ -247,7 +247,7 @@ struct DoubleClickCase {
   bool opensFolder;
 };
 
-TEST_F(MainWindowTest, DoubleClickOnTheFreeAreaOpensTheProgramFolderOnlyThere) {
+TEST_F(MainWindowTest, DoubleClickOnTheFreeAreaOpensTheFolderTheNextSaveProposesOnlyThere) {
   const std::vector<DoubleClickCase> cases{
       {"between a label and its list", {88, 20}, Qt::LeftButton, false, true},
       {"right of the buttons", {243, 100}, Qt::LeftButton, false, true},
@@ -256,6 +256,7 @@ TEST_F(MainWindowTest, DoubleClickOnTheFreeAreaOpensTheProgramFolderOnlyThere) {
       {"标签4", {124, 132}, Qt::LeftButton, true, false},
       {"编辑框1", {150, 40}, Qt::LeftButton, true, false},
   };
+  // Before any save the documents folder, after one the folder saved into.
   for (const DoubleClickCase& click : cases) {
     QWidget* target = window->childAt(click.at);
     ASSERT_EQ(target != nullptr, click.onControl) << click.where;
@@ -264,11 +265,17 @@ TEST_F(MainWindowTest, DoubleClickOnTheFreeAreaOpensTheProgramFolderOnlyThere) {
     QTest::mouseDClick(receiver, click.button, {}, receiver->mapFrom(window.get(), click.at));
     const QStringList after = opened.localFiles();
     if (click.opensFolder) {
-      EXPECT_EQ(after, before + QStringList{programFolder.path()}) << click.where;
+      EXPECT_EQ(after, before + QStringList{home.documents()}) << click.where;
     } else {
       EXPECT_EQ(after, before) << click.where;
     }
   }
+  chooser.answers = {saveFolder.filePath(QStringLiteral("saved.txt"))};
+  QTest::mouseClick(window->control(ControlId::按钮1), Qt::LeftButton);
+  ASSERT_EQ(opened.localFiles().size(), 3);
+  QTest::mouseDClick(window.get(), Qt::LeftButton, {}, QPoint(88, 20));
+  EXPECT_EQ(opened.localFiles().size(), 4);
+  EXPECT_EQ(opened.localFiles().back(), saveFolder.path());
 }
 
 }  // namespace

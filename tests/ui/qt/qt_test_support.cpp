@@ -35,17 +35,21 @@ DateTime FixedClock::now() {
   return dateTimeFromFields({2010, 7, 28, 5, 29, 26});
 }
 
-QString ScriptedChooser::chooseSaveFile(QWidget* /*parent*/, const QString& folder,
-                                        const QString& proposedName) {
-  calls.push_back({folder, proposedName});
+SaveChoice ScriptedChooser::chooseSaveFile(QWidget* /*parent*/, const QString& folder,
+                                           const QString& proposedName, TextEncoding preselected) {
+  calls.push_back({folder, proposedName, preselected});
   if (whileOpen) {
     whileOpen();
   }
   if (answers.empty()) {
     return {};
   }
-  QString answer = answers.front();
+  SaveChoice answer{answers.front(), preselected};
   answers.pop_front();
+  if (!encodings.empty()) {
+    answer.encoding = encodings.front();
+    encodings.pop_front();
+  }
   return answer;
 }
 
@@ -174,6 +178,50 @@ ModalAnswer noteMessageText(QString& text, const QString& shotName) {
 void runFromTheQueue(std::function<void()> action) {
   static QueuedActionRunner runner;
   QCoreApplication::postEvent(&runner, new QueuedAction(std::move(action)));
+}
+
+namespace {
+
+void restoreVariable(const char* name, const QByteArray& saved) {
+  if (saved.isNull()) {
+    qunsetenv(name);
+  } else {
+    qputenv(name, saved);
+  }
+}
+
+}  // namespace
+
+TemporaryHome::TemporaryHome(bool withDocuments)
+    : savedHome_(qgetenv("HOME")), savedConfig_(qgetenv("XDG_CONFIG_HOME")) {
+  qputenv("HOME", QFile::encodeName(home_.path()));
+  // No user-dirs.dirs there: the documents folder is ~/Documents.
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.filePath(QStringLiteral(".config"))));
+  if (withDocuments) {
+    QDir(home_.path()).mkdir(QStringLiteral("Documents"));
+  }
+}
+
+TemporaryHome::~TemporaryHome() {
+  restoreVariable("HOME", savedHome_);
+  restoreVariable("XDG_CONFIG_HOME", savedConfig_);
+}
+
+QString TemporaryHome::path() const {
+  return home_.path();
+}
+
+QString TemporaryHome::documents() const {
+  return home_.filePath(QStringLiteral("Documents"));
+}
+
+ScopedVariable::ScopedVariable(const char* name, const QByteArray& value)
+    : name_(name), saved_(qgetenv(name)) {
+  restoreVariable(name, value);
+}
+
+ScopedVariable::~ScopedVariable() {
+  restoreVariable(name_, saved_);
 }
 
 QString artifactPath(const QString& name) {

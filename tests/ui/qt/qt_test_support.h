@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QWidget>
 #include <deque>
@@ -29,18 +30,21 @@ class FixedClock final : public Clock {
 };
 
 // The save dialog, scripted: each call takes the next answer (an empty one cancels; none left
-// cancels too) and records what the window proposed.
+// cancels too) and records what the window proposed. The type-list entry confirmed is the next
+// of `encodings`, or the preselected one when none is left.
 class ScriptedChooser final : public SaveFileChooser {
  public:
   struct Call {
     QString folder;
     QString proposedName;
+    TextEncoding preselected;
   };
 
-  QString chooseSaveFile(QWidget* parent, const QString& folder,
-                         const QString& proposedName) override;
+  SaveChoice chooseSaveFile(QWidget* parent, const QString& folder, const QString& proposedName,
+                            TextEncoding preselected) override;
 
   std::deque<QString> answers;
+  std::deque<TextEncoding> encodings;
   std::vector<Call> calls;
   // Runs while the dialog would be open.
   std::function<void()> whileOpen;
@@ -75,6 +79,37 @@ ModalAnswer noteMessageText(QString& text, const QString& shotName = {});
 
 // Runs action when the event queue reaches it, as a drain of the queue would.
 void runFromTheQueue(std::function<void()> action);
+
+// HOME (and the XDG folders below it) set to a fresh folder, with or without a documents
+// folder, for as long as it lives.
+class TemporaryHome {
+ public:
+  explicit TemporaryHome(bool withDocuments);
+  ~TemporaryHome();
+  TemporaryHome(const TemporaryHome&) = delete;
+  TemporaryHome& operator=(const TemporaryHome&) = delete;
+
+  [[nodiscard]] QString path() const;
+  [[nodiscard]] QString documents() const;
+
+ private:
+  QTemporaryDir home_;
+  QByteArray savedHome_;
+  QByteArray savedConfig_;
+};
+
+// An environment variable set (or, given a null value, removed) for as long as it lives.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const QByteArray& value);
+  ~ScopedVariable();
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  QByteArray saved_;
+};
 
 // Where screenshots go: QH_ARTIFACT_DIR, or the working folder.
 QString artifactPath(const QString& name);

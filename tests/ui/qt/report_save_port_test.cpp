@@ -11,6 +11,7 @@
 #include "qt_test_support.h"
 #include "ui/qt/qt_report_save_port.h"
 #include "ui/qt/save_folder.h"
+#include "ui/qt/work_while_alive.h"
 
 namespace qinghe::test {
 namespace {
@@ -22,10 +23,7 @@ constexpr std::string_view kReport =
 
 class ReportSavePortTest : public ::testing::Test {
  protected:
-  void save(std::string_view report = kReport) {
-    QtReportSavePort port(parent, chooser, folder.path());
-    saveAndOpenReport(report, clock, port);
-  }
+  void save(std::string_view report = kReport) { saveAndOpenReport(report, clock, port); }
   [[nodiscard]] QString path(const QString& name) const { return folder.filePath(name); }
   [[nodiscard]] QStringList filesInFolder() const {
     return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
@@ -36,6 +34,11 @@ class ReportSavePortTest : public ::testing::Test {
   ScriptedChooser chooser;
   OpenedUrls opened;
   QTemporaryDir folder;
+  TemporaryHome home{true};
+  // A locale whose character set is not UTF-8: the report is saved as the core built it.
+  ScopedVariable locale{"LC_ALL", "C"};
+  WorkWhileAlive alive{parent};
+  QtReportSavePort port{parent, chooser, alive};
 };
 
 // The file's mode bits, as the system keeps them.
@@ -52,7 +55,6 @@ TEST_F(ReportSavePortTest, ConfirmedFileHoldsExactlyTheReportOnlyForItsOwnerAndI
   save();
   ASSERT_EQ(chooser.calls.size(), 1U);
   EXPECT_EQ(chooser.calls[0].proposedName, QStringLiteral("key2010年7月28日5时29分26秒"));
-  EXPECT_EQ(chooser.calls[0].folder, folder.path());
   EXPECT_EQ(readFileBytes(path(QStringLiteral("密码.txt"))), kReport);
   EXPECT_EQ(modeOf(path(QStringLiteral("密码.txt"))), 0600U);
   EXPECT_EQ(opened.localFiles(), QStringList{path(QStringLiteral("密码.txt"))});
@@ -142,43 +144,45 @@ TEST_F(ReportSavePortTest, WriteFailingPartWayLeavesTheOldFileIntactAndOpensNoth
   EXPECT_TRUE(opened.localFiles().isEmpty());
 }
 
+TEST_F(ReportSavePortTest, TheDialogProposesTheFolderLastSavedIntoElseDocuments) {
+  QTemporaryDir other;
+  const QString first = path(QStringLiteral("first.txt"));
+  const QString second = other.filePath(QStringLiteral("second.txt"));
+  chooser.answers = {first, second, QString()};
+  save();
+  save();
+  save();
+  ASSERT_EQ(chooser.calls.size(), 3U);
+  EXPECT_EQ(chooser.calls[0].folder, home.documents());
+  EXPECT_EQ(chooser.calls[1].folder, folder.path());
+  EXPECT_EQ(chooser.calls[2].folder, other.path());
+  EXPECT_EQ(port.proposedFolder(), other.path());
+}
+
 struct FolderCase {
   const char* what;
-  bool programFolderExists;
+  bool lastSavedExists;
   bool documentsExists;
-  const char* expected;  // "program", "documents" or "home"
+  const char* expected;  // "last", "documents" or "home"
 };
 
-TEST(ProposedSaveFolder, IsTheProgramFolderWhenWritableElseDocumentsElseHome) {
+TEST(ProposedSaveFolder, IsTheLastSavedFolderElseDocumentsElseHome) {
   const std::vector<FolderCase> cases{
-      {"writable program folder", true, true, "program"},
-      {"program folder gone", false, true, "documents"},
+      {"last saved folder still there", true, true, "last"},
+      {"last saved folder gone", false, true, "documents"},
+      {"nothing saved yet", false, true, "documents"},
       {"no documents folder either", false, false, "home"},
   };
-  const QByteArray savedHome = qgetenv("HOME");
-  const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
   for (const FolderCase& c : cases) {
-    QTemporaryDir home;
-    QTemporaryDir program;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
-    if (c.documentsExists) {
-      QDir(home.path()).mkdir(QStringLiteral("Documents"));
-    }
-    const QString programPath =
-        c.programFolderExists ? program.path() : program.filePath(QStringLiteral("gone"));
-    const QString expected = std::string_view(c.expected) == "program" ? programPath
-                             : std::string_view(c.expected) == "documents"
-                                 ? home.filePath(QStringLiteral("Documents"))
-                                 : home.path();
-    EXPECT_EQ(QDir::cleanPath(proposedSaveFolder(programPath)), QDir::cleanPath(expected))
-        << c.what;
-  }
-  qputenv("HOME", savedHome);
-  if (savedConfig.isNull()) {
-    qunsetenv("XDG_CONFIG_HOME");
-  } else {
-    qputenv("XDG_CONFIG_HOME", savedConfig);
+    const TemporaryHome home(c.documentsExists);
+    QTemporaryDir saved;
+    const QString last = std::string_view(c.what) == "nothing saved yet" ? QString()
+                         : c.lastSavedExists                             ? saved.path()
+                                             : saved.filePath(QStringLiteral("gone"));
+    const QString expected = std::string_view(c.expected) == "last"        ? last
+                             : std::string_view(c.expected) == "documents" ? home.documents()
+                                                                           : home.path();
+    EXPECT_EQ(QDir::cleanPath(proposedSaveFolder(last)), QDir::cleanPath(expected)) << c.what;
   }
 }
 
