@@ -22,6 +22,8 @@ bool isStandardErrorTerminal();
 // Both streams on one terminal: a progress bar there would land among the passwords.
 bool standardStreamsShareTerminal();
 TextEncoding terminalEncoding();
+// The encoding of the header in files and pipes when none is asked for.
+TextEncoding fileEncoding();
 // Writes to standard error at once, unbuffered.
 void writeStandardError(std::string_view text);
 

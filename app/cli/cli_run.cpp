@@ -32,11 +32,13 @@ TextEncoding chooseEncoding(const CliOptions& options) {
   if (options.encoding) {
     return *options.encoding;
   }
-  // A file or a pipe gets the desktop program's bytes; a terminal gets what it can show.
+  // A terminal gets what it can show. A file or a pipe gets what the desktop program of this
+  // platform saves: UTF-8 where the locale is UTF-8 (every Linux desktop today), else the code
+  // page 936 bytes of the original program.
   if (!options.output && isStandardOutputTerminal()) {
     return terminalEncoding();
   }
-  return TextEncoding::gbk;
+  return fileEncoding();
 }
 
 // Large reports go out in pieces of this size so that the bar can follow the write.

@@ -48,6 +48,12 @@ TextEncoding terminalEncoding() {
   return chinese ? TextEncoding::gbk : TextEncoding::utf8;
 }
 
+TextEncoding fileEncoding() {
+  // As the Linux desktop program proposes: UTF-8 in a UTF-8 locale, any other (C included) keeps
+  // the original program's bytes.
+  return std::string_view(nl_langinfo(CODESET)) == "UTF-8" ? TextEncoding::utf8 : TextEncoding::gbk;
+}
+
 void writeStandardError(std::string_view text) {
   (void)writeAll(STDERR_FILENO, text);
 }

@@ -83,6 +83,11 @@ TextEncoding terminalEncoding() {
   return GetConsoleOutputCP() == 936 ? TextEncoding::gbk : TextEncoding::utf8;
 }
 
+TextEncoding fileEncoding() {
+  // The Windows program saves code page 936 files: so does the tool.
+  return TextEncoding::gbk;
+}
+
 void writeStandardError(std::string_view text) {
   (void)writeAll(GetStdHandle(STD_ERROR_HANDLE), text);
 }

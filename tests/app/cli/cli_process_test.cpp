@@ -45,9 +45,11 @@ class CliProcess : public ::testing::Test {
   // tool writes besides its own files goes to a folder of its own, beside dir_.
   ChildOutcome run(const std::vector<std::string>& args,
                    std::optional<rlim_t> addressSpaceLimit = std::nullopt,
-                   const fs::path& stdoutTarget = {}) {
+                   const fs::path& stdoutTarget = {}, const std::string& locale = "C") {
     ChildSetup setup;
     setup.arguments = {QH_CLI_PATH};
+    // The locale decides the header's default encoding: the tests choose it.
+    setup.addedEnvironment = {"LC_ALL=" + locale};
     setup.arguments.insert(setup.arguments.end(), args.begin(), args.end());
     setup.addressSpaceLimit = addressSpaceLimit;
     setup.standardOutputFile = stdoutTarget;
@@ -96,6 +98,17 @@ TEST_F(CliProcess, TheDefaultReportIsTheDesktopProgramsNumberedFileInCodePage936
             qinghe::PasswordListBuilder::listSize(30, 1000, true, qinghe::TextEncoding::gbk));
   EXPECT_NE(report.find("Id1000          \xA1\xF1"), std::string_view::npos);
   EXPECT_EQ(outcome.err, "");  // not a terminal: no progress bar
+}
+
+// Files and pipes get what the Linux desktop program proposes for the locale.
+TEST_F(CliProcess, TheDefaultHeaderFollowsTheLocalesCharacterSet) {
+  const ChildOutcome utf8 = run({"-n", "2", "-l", "4"}, std::nullopt, {}, "C.UTF-8");
+  ASSERT_EQ(utf8.exitCode, 0) << utf8.err;
+  EXPECT_TRUE(utf8.out.starts_with("\r\n起始时间："));
+  EXPECT_NE(utf8.out.find("Id2          ●"), std::string::npos);
+  const ChildOutcome asked =
+      run({"-n", "2", "-l", "4", "--encoding", "gbk"}, std::nullopt, {}, "C.UTF-8");
+  EXPECT_TRUE(asked.out.starts_with("\r\n\xC6\xF0\xCA\xBC"));
 }
 
 TEST_F(CliProcess, Utf8HeaderOnRequest) {
