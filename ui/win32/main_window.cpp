@@ -17,7 +17,6 @@
 #include "ui/win32/shell_open.h"
 #include "ui/win32/wide_text.h"
 #include "ui/win32/win32_report_save_port.h"
-#include "ui/win32/window_procedure.h"
 
 namespace qinghe::win32 {
 
@@ -80,7 +79,7 @@ MainWindow::~MainWindow() {
 
 bool MainWindow::create() {
   // CS_DBLCLKS: a double-click on the free area opens the program's folder.
-  if (!registerWindowClass<MainWindow>(instance_, icon_, kWindowClass, CS_DBLCLKS)) {
+  if (!registerClass(instance_, icon_, kWindowClass, CS_DBLCLKS)) {
     return false;
   }
   const WindowSpec frame = mainWindowSpec();
@@ -147,11 +146,8 @@ void MainWindow::selectDefaultItems() {
   SendMessageW(control(ControlId::组合框2), CB_SETCURSEL, kDefaultKindIndex, 0);
 }
 
-LRESULT MainWindow::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_NCCREATE:
-      hwnd_ = hwnd;
-      break;
     case WM_CREATE:
       if (!createControls()) {
         return -1;
@@ -175,13 +171,12 @@ LRESULT MainWindow::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM
       PostQuitMessage(0);
       return 0;
     case WM_NCDESTROY:
-      hwnd_ = nullptr;
       controls_.fill(nullptr);
       break;
     default:
       break;
   }
-  return DefWindowProcW(hwnd, message, wParam, lParam);
+  return DefWindowProcW(hwnd_, message, wParam, lParam);
 }
 
 void MainWindow::onCommand(int id) {

@@ -11,6 +11,7 @@
 #include "generation/random_source.h"
 #include "report/clock.h"
 #include "report/generate_window_port.h"
+#include "ui/win32/base_window.h"
 #include "ui/win32/file_dialog.h"
 #include "ui/win32/screen_scale.h"
 #include "ui/window_layout.h"
@@ -19,7 +20,7 @@ namespace qinghe::win32 {
 
 // The program's working window: the controls of the shared layout, the generate, end and about
 // buttons, and the save dialog component. Generation runs reach it through GenerateWindowPort.
-class MainWindow final : public GenerateWindowPort {
+class MainWindow final : public BaseWindow<MainWindow>, public GenerateWindowPort {
  public:
   // endProgram ends the process at once with the given exit code (the end button, fatal errors).
   MainWindow(HINSTANCE instance, HICON icon, std::wstring programDirectory,
@@ -41,7 +42,7 @@ class MainWindow final : public GenerateWindowPort {
   void saveAndOpenReport(std::string_view report) override;
   bool isClosed() override { return closed_; }
 
-  LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
   bool createControls();
@@ -59,7 +60,6 @@ class MainWindow final : public GenerateWindowPort {
   std::function<void(int)> endProgram_;
   ScreenScale scale_;
   GuiFont font_;
-  HWND hwnd_ = nullptr;
   bool closed_ = false;
   std::array<HWND, 12> controls_{};
   // Live for the whole program: the random source keeps its reseed count between runs, and the
