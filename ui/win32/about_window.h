@@ -33,6 +33,7 @@ class AboutWindow final : public BaseWindow<AboutWindow> {
 
   const ScreenScale& scale_;
   const GuiFont& font_;
+  OwnedFont textFont_;  // outlives the text box: destroyed after the window
   bool closed_ = false;
   // The windows disabled for the notes, each with whether it was enabled before.
   std::vector<std::pair<HWND, bool>> disabled_;
