@@ -63,7 +63,8 @@ class GuiFont {
 };
 
 // The description of the GUI font for the screen: DEFAULT_GUI_FONT's face, 8 points at the
-// screen's DPI, the Chinese character set.
+// screen's DPI, the Chinese character set; when the face the system gives for that has no Latin
+// letters and digits of its own, the first face of the set that has them and the Chinese ones.
 LOGFONTW guiFontDescription(const ScreenScale& scale);
 
 // Left and top that centre a window of the given outer size on the screen.
