@@ -35,7 +35,7 @@ int runProgram(HINSTANCE instance) {
   // Sharp on dense screens: the windows scale their layout themselves.
   SetProcessDPIAware();
   // The shell's "open" may hand the request to COM objects; they want a single-threaded
-  // apartment on this, the only thread.
+  // apartment on this, the window thread (the threads of long work touch no COM).
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
 
   const std::wstring directory = directoryOfPath(programFilePath());

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/win32/base_window.h"
 #include "ui/win32/screen_scale.h"
 
 namespace qinghe::win32 {
@@ -14,18 +15,16 @@ namespace qinghe::win32 {
 void showAboutWindow(HINSTANCE instance, HICON icon, const ScreenScale& scale, const GuiFont& font);
 
 // The notes window: one disabled, read-only text box; made on each opening, gone when closed.
-class AboutWindow {
+class AboutWindow final : public BaseWindow<AboutWindow> {
  public:
   AboutWindow(const ScreenScale& scale, const GuiFont& font) : scale_(scale), font_(font) {}
-  AboutWindow(const AboutWindow&) = delete;
-  AboutWindow& operator=(const AboutWindow&) = delete;
   ~AboutWindow();
 
   bool create(HINSTANCE instance, HICON icon);
   // Disables the other windows, shows this one and handles messages until it is closed.
   void runModal();
 
-  LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
   bool createTextBox();
@@ -34,7 +33,7 @@ class AboutWindow {
 
   const ScreenScale& scale_;
   const GuiFont& font_;
-  HWND hwnd_ = nullptr;
+  OwnedFont textFont_;  // outlives the text box: destroyed after the window
   bool closed_ = false;
   // The windows disabled for the notes, each with whether it was enabled before.
   std::vector<std::pair<HWND, bool>> disabled_;

@@ -5,6 +5,7 @@
 
 #include "report/generate_command.h"
 #include "report/pause_loop.h"
+#include "report/report_texts.h"
 #include "ui/save_and_open_report.h"
 #include "ui/ui_texts.h"
 #include "ui/win32/about_window.h"
@@ -17,7 +18,6 @@
 #include "ui/win32/shell_open.h"
 #include "ui/win32/wide_text.h"
 #include "ui/win32/win32_report_save_port.h"
-#include "ui/win32/window_procedure.h"
 
 namespace qinghe::win32 {
 
@@ -68,7 +68,8 @@ MainWindow::MainWindow(HINSTANCE instance, HICON icon, std::wstring programDirec
       programDirectory_(std::move(programDirectory)),
       endProgram_(std::move(endProgram)),
       scale_(ScreenScale::ofScreen()),
-      font_(scale_) {
+      font_(scale_),
+      runner_(instance, icon, scale_, font_) {
   loadSaveDialogSettings(通用对话框1);
 }
 
@@ -80,7 +81,7 @@ MainWindow::~MainWindow() {
 
 bool MainWindow::create() {
   // CS_DBLCLKS: a double-click on the free area opens the program's folder.
-  if (!registerWindowClass<MainWindow>(instance_, icon_, kWindowClass, CS_DBLCLKS)) {
+  if (!registerClass(instance_, icon_, kWindowClass, CS_DBLCLKS)) {
     return false;
   }
   const WindowSpec frame = mainWindowSpec();
@@ -147,11 +148,8 @@ void MainWindow::selectDefaultItems() {
   SendMessageW(control(ControlId::组合框2), CB_SETCURSEL, kDefaultKindIndex, 0);
 }
 
-LRESULT MainWindow::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_NCCREATE:
-      hwnd_ = hwnd;
-      break;
     case WM_CREATE:
       if (!createControls()) {
         return -1;
@@ -165,6 +163,20 @@ LRESULT MainWindow::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM
       // Only the free area gets this: the controls take their own clicks.
       shellOpen(programDirectory_);
       return 0;
+    case WM_CLOSE:
+      // The close box, Alt+F4, Esc: during a run, honoured once the work is done.
+      if (runner_.running()) {
+        runner_.requestClose();
+        return 0;
+      }
+      break;
+    case WM_SYSCOMMAND:
+      // The window is disabled during a run, and the system ignores its close command then.
+      if ((wParam & 0xFFF0U) == SC_CLOSE && runner_.running()) {
+        runner_.requestClose();
+        return 0;
+      }
+      break;
     case WM_DRAWITEM: {
       const auto* item = fromMessageValue<const DRAWITEMSTRUCT*>(lParam);
       drawLabel(*item, item->hwndItem == control(ControlId::标签4), scale_.pixels(1));
@@ -175,13 +187,12 @@ LRESULT MainWindow::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM
       PostQuitMessage(0);
       return 0;
     case WM_NCDESTROY:
-      hwnd_ = nullptr;
       controls_.fill(nullptr);
       break;
     default:
       break;
   }
-  return DefWindowProcW(hwnd, message, wParam, lParam);
+  return DefWindowProcW(hwnd_, message, wParam, lParam);
 }
 
 void MainWindow::onCommand(int id) {
@@ -255,11 +266,26 @@ bool MainWindow::isNumberedChecked() {
   return radio != nullptr && SendMessageW(radio, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
+void MainWindow::runWhileAlive(const std::function<void()>& work) {
+  runLongWork(wideFromGbk(report_texts::gbk::kStatusGenerating), false,
+              [&work](const platform::WriteProgress&) { work(); });
+}
+
+void MainWindow::runLongWork(const std::wstring& text, bool measured, const LongWork& work) {
+  if (closed_) {
+    return;
+  }
+  runner_.run(hwnd_, text, measured, work);
+  if (runner_.closeRequested() && hwnd_ != nullptr) {
+    DestroyWindow(hwnd_);
+  }
+}
+
 void MainWindow::saveAndOpenReport(std::string_view report) {
   if (closed_) {
     return;
   }
-  Win32ReportSavePort port(通用对话框1, hwnd_, programDirectory_);
+  Win32ReportSavePort port(通用对话框1, hwnd_, programDirectory_, *this);
   qinghe::saveAndOpenReport(report, clock_, port);
 }
 

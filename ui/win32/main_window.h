@@ -11,15 +11,20 @@
 #include "generation/random_source.h"
 #include "report/clock.h"
 #include "report/generate_window_port.h"
+#include "ui/win32/alive_run.h"
+#include "ui/win32/base_window.h"
 #include "ui/win32/file_dialog.h"
 #include "ui/win32/screen_scale.h"
+#include "ui/win32/win32_report_save_port.h"
 #include "ui/window_layout.h"
 
 namespace qinghe::win32 {
 
 // The program's working window: the controls of the shared layout, the generate, end and about
 // buttons, and the save dialog component. Generation runs reach it through GenerateWindowPort.
-class MainWindow final : public GenerateWindowPort {
+class MainWindow final : public BaseWindow<MainWindow>,
+                         public GenerateWindowPort,
+                         private SaveHost {
  public:
   // endProgram ends the process at once with the given exit code (the end button, fatal errors).
   MainWindow(HINSTANCE instance, HICON icon, std::wstring programDirectory,
@@ -38,10 +43,13 @@ class MainWindow final : public GenerateWindowPort {
   GbkText kindItemText() override;
   GbkText countText() override;
   bool isNumberedChecked() override;
+  // The list is built on a worker thread while the window stays alive (see AliveRunner); a
+  // close asked for meanwhile closes the window once it is built.
+  void runWhileAlive(const std::function<void()>& work) override;
   void saveAndOpenReport(std::string_view report) override;
   bool isClosed() override { return closed_; }
 
-  LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
   bool createControls();
@@ -49,6 +57,8 @@ class MainWindow final : public GenerateWindowPort {
   void onCommand(int id);
   void generate();
   void endAfterFatalError(const std::wstring& message);
+  void runLongWork(const std::wstring& text, bool measured, const LongWork& work) override;
+  bool windowClosed() override { return closed_; }
   [[nodiscard]] HWND control(ControlId id) const {
     return controls_.at(static_cast<std::size_t>(id));
   }
@@ -59,7 +69,7 @@ class MainWindow final : public GenerateWindowPort {
   std::function<void(int)> endProgram_;
   ScreenScale scale_;
   GuiFont font_;
-  HWND hwnd_ = nullptr;
+  AliveRunner runner_;
   bool closed_ = false;
   std::array<HWND, 12> controls_{};
   // Live for the whole program: the random source keeps its block of unused random bytes

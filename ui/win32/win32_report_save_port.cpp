@@ -22,18 +22,29 @@ void loadSaveDialogSettings(FileDialog& dialog) {
 }
 
 bool Win32ReportSavePort::showSaveDialog(const GbkText& proposedName) {
+  if (host_.windowClosed()) {
+    return false;
+  }
   dialog_.initialDirectory = programDirectory_;
   dialog_.fileName = wideFromGbk(proposedName.bytes());
   return dialog_.show(owner_);
 }
 
 bool Win32ReportSavePort::writeChosenFile(std::string_view report) {
-  const auto failure = platform::writeFile(std::filesystem::path(dialog_.fileName), report);
+  const std::filesystem::path target(dialog_.fileName);
+  std::optional<platform::WriteFailure> failure;
+  host_.runLongWork(wideFromGbk(t::kProgressSaving), true,
+                    [&](const platform::WriteProgress& progress) {
+                      failure = platform::writeFile(target, report, progress);
+                    });
   writeFailureReason_ = failure ? failure->reason : std::string();
   return !failure;
 }
 
 void Win32ReportSavePort::showWriteFailure() {
+  if (host_.windowClosed()) {
+    return;
+  }
   const std::wstring message = wideFromGbk(t::kSaveFailedBefore) + dialog_.fileName +
                                wideFromGbk(t::kSaveFailedReason) +
                                wideFromUtf8(writeFailureReason_) + wideFromGbk(t::kSaveFailedAfter);
@@ -42,6 +53,9 @@ void Win32ReportSavePort::showWriteFailure() {
 }
 
 void Win32ReportSavePort::openChosenFile() {
+  if (host_.windowClosed()) {
+    return;
+  }
   shellOpen(dialog_.fileName);
 }
 

@@ -1,6 +1,8 @@
 #include "tests/ui/win32/e2e/driver_support.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -346,7 +348,7 @@ void putFile(const std::wstring& path, const std::string& bytes) {
   CloseHandle(file);
 }
 
-void saveScreenshot(HWND window, const std::wstring& bmpPath) {
+Screenshot takeScreenshot(HWND window) {
   RECT area{};
   GetWindowRect(window, &area);
   const int width = area.right - area.left;
@@ -372,6 +374,51 @@ void saveScreenshot(HWND window, const std::wstring& bmpPath) {
   DeleteObject(bitmap);
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
+  return {width, height, std::move(pixels)};
+}
+
+int Screenshot::countPixels(RECT part,
+                            const std::function<bool(int red, int green, int blue)>& test) const {
+  const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
+  int count = 0;
+  for (int y = std::max(0, static_cast<int>(part.top));
+       y < std::min(height, static_cast<int>(part.bottom)); ++y) {
+    for (int x = std::max(0, static_cast<int>(part.left));
+         x < std::min(width, static_cast<int>(part.right)); ++x) {
+      const std::size_t at =
+          static_cast<std::size_t>(height - 1 - y) * stride + static_cast<std::size_t>(x) * 3;
+      const auto byte = [&](std::size_t i) {
+        return static_cast<int>(static_cast<unsigned char>(pixels[at + i]));
+      };
+      count += test(byte(2), byte(1), byte(0)) ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+int Screenshot::distinctColours() const {
+  std::set<std::uint32_t> colours;
+  const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::size_t at = static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * 3;
+      colours.insert(static_cast<std::uint32_t>(static_cast<unsigned char>(pixels[at])) |
+                     static_cast<std::uint32_t>(static_cast<unsigned char>(pixels[at + 1])) << 8U |
+                     static_cast<std::uint32_t>(static_cast<unsigned char>(pixels[at + 2])) << 16U);
+    }
+  }
+  return static_cast<int>(colours.size());
+}
+
+void saveScreenshot(const Screenshot& shot, const std::wstring& bmpPath) {
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof(header);
+  header.biWidth = shot.width;
+  header.biHeight = shot.height;
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  header.biCompression = BI_RGB;
+  const std::string& pixels = shot.pixels;
 
   BITMAPFILEHEADER file{};
   file.bfType = 0x4D42;  // "BM"
@@ -381,6 +428,10 @@ void saveScreenshot(HWND window, const std::wstring& bmpPath) {
   bytes.append(reinterpret_cast<const char*>(&header), sizeof(header));
   bytes += pixels;
   putFile(bmpPath, bytes);
+}
+
+void saveScreenshot(HWND window, const std::wstring& bmpPath) {
+  saveScreenshot(takeScreenshot(window), bmpPath);
 }
 
 }  // namespace qinghe::win32::e2e

@@ -101,6 +101,19 @@ void clickAt(POINT screenPoint);
 std::string fileBytes(const std::wstring& path);
 void putFile(const std::wstring& path, const std::string& bytes);
 
+// What the screen shows of a window: rows from the bottom up, three bytes (blue, green, red) a
+// pixel, each row padded to four bytes, as a 24-bit BMP holds them.
+struct Screenshot {
+  int width = 0;
+  int height = 0;
+  std::string pixels;
+  // The pixels of the part (in the window's coordinates) for which the test holds.
+  [[nodiscard]] int countPixels(
+      RECT part, const std::function<bool(int red, int green, int blue)>& test) const;
+  [[nodiscard]] int distinctColours() const;
+};
+Screenshot takeScreenshot(HWND window);
+void saveScreenshot(const Screenshot& shot, const std::wstring& bmpPath);
 // Saves what the screen shows of the window as a 24-bit BMP.
 void saveScreenshot(HWND window, const std::wstring& bmpPath);
 

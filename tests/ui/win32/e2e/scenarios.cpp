@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
@@ -14,6 +15,7 @@
 #include "report/report_texts.h"
 #include "report/text_values.h"
 #include "ui/ui_texts.h"
+#include "ui/win32/screen_scale.h"
 #include "ui/win32/wide_text.h"
 
 namespace qinghe::win32::e2e {
@@ -439,6 +441,8 @@ HWND aboutTextBox(HWND about) {
   throw ScenarioFailure{"the about window has no text box"};
 }
 
+void expectAboutLastLineInside(HWND box);
+
 void expectAboutText(HWND about) {
   const HWND box = aboutTextBox(about);
   expect(windowText(box) == wide(aboutText()), "the about text is not the usage notes");
@@ -449,6 +453,7 @@ void expectAboutText(HWND about) {
   expect((style & (ES_READONLY | ES_MULTILINE)) == (ES_READONLY | ES_MULTILINE) &&
              (style & (WS_VSCROLL | WS_HSCROLL | WS_TABSTOP)) == 0,
          "the text box is not a read-only multi-line box without scroll bars");
+  expectAboutLastLineInside(box);
 }
 
 void aboutWindow(const Paths& paths) {
@@ -680,6 +685,309 @@ void highDpi(const Paths& paths) {
   closeAndExpectExitCode0(program);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Long runs: the list is built on a worker thread while the window stays alive.
+
+constexpr std::int32_t kLongRunCount = 2000000;
+constexpr std::size_t kLongRunLength = 100;
+constexpr WPARAM kLongRunLengthIndex = 95;  // "100"
+
+// The progress window of a run, once it shows.
+HWND waitForProgressWindow(const ProgramUnderTest& program) {
+  return findWindow([&](HWND window) {
+    return processOf(window) == program.processId() &&
+           GetWindow(window, GW_OWNER) == program.mainWindow() &&
+           className(window) == L"QingheKeygenProgressWindow";
+  });
+}
+
+std::wstring progressText(HWND progress) {
+  for (HWND child : childWindows(progress)) {
+    if (className(child) == L"Static") {
+      return windowText(child);
+    }
+  }
+  return {};
+}
+
+// Starts a run of kLongRunCount numbered passwords of 100 characters of the default kind and
+// waits for its progress window.
+HWND startLongRun(const ProgramUnderTest& program) {
+  const std::wstring count = std::to_wstring(kLongRunCount);
+  SendMessageW(program.control(ControlId::编辑框1), WM_SETTEXT, 0,
+               reinterpret_cast<LPARAM>(count.c_str()));
+  SendMessageW(program.control(ControlId::组合框1), CB_SETCURSEL, kLongRunLengthIndex, 0);
+  program.click(ControlId::按钮1);
+  const HWND progress = waitForProgressWindow(program);
+  expect(progress != nullptr, "no progress window showed during a long run");
+  expect(progressText(progress) == wide(report_texts::gbk::kStatusGenerating),
+         "the progress window reads " + narrow(progressText(progress)) + ", not 密码生成中……");
+  return progress;
+}
+
+// A window that handles messages answers one within a second; a hung one does not.
+bool answers(HWND window) {
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result) != 0;
+}
+
+RECT rectWithin(HWND window, HWND part) {
+  RECT outer{};
+  RECT inner{};
+  GetWindowRect(window, &outer);
+  GetWindowRect(part, &inner);
+  OffsetRect(&inner, -outer.left, -outer.top);
+  return inner;
+}
+
+bool isStatusRed(int red, int green, int blue) {
+  return red > 200 && green < 80 && blue < 80;
+}
+
+bool isDark(int red, int green, int blue) {
+  return red < 100 && green < 100 && blue < 100;
+}
+
+// During a long run the window answers, repaints what changes and takes no input: a click on
+// 生成密码 and a key press sent meanwhile start no second run. Exactly one dialog, one file.
+void longRun(const Paths& paths) {
+  ProgramUnderTest program(paths, L"long-run");
+  NewWindowWatch watch(program);
+  const HWND progress = startLongRun(program);
+  expect(IsWindowEnabled(program.mainWindow()) == FALSE, "the main window is enabled during a run");
+  expect(answers(program.mainWindow()), "the main window does not answer during a run");
+
+  // The progress window stands over the middle of the main window: it goes aside for the
+  // picture. A text set on the status line now must be painted now: many more red pixels.
+  SetWindowPos(progress, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const HWND status = program.control(ControlId::标签4);
+  const RECT statusArea = rectWithin(program.mainWindow(), status);
+  pause(300ms);
+  const int redBefore = takeScreenshot(program.mainWindow()).countPixels(statusArea, isStatusRed);
+  const std::wstring block(20, L'\x2588');
+  DWORD_PTR result = 0;
+  expect(SendMessageTimeoutW(status, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(block.c_str()),
+                             SMTO_ABORTIFHUNG, 2000, &result) != 0,
+         "the status line took no new text during the run");
+  int redAfter = 0;
+  waitUntil(
+      [&] {
+        redAfter = takeScreenshot(program.mainWindow()).countPixels(statusArea, isStatusRed);
+        return redAfter > redBefore + 200;
+      },
+      5s);
+  const Screenshot midRun = takeScreenshot(program.mainWindow());
+  saveScreenshot(midRun, paths.artifacts + L"\\long-run-main-window.bmp");
+  saveScreenshot(progress, paths.artifacts + L"\\progress-window.bmp");
+  expect(redAfter > redBefore + 200,
+         "the window did not repaint during the run: " + std::to_string(redBefore) +
+             " red pixels in the status line before a new text, " + std::to_string(redAfter) +
+             " after");
+  expect(midRun.distinctColours() > 4, "the screenshot taken during the run is blank");
+
+  // A real click on 生成密码, the same click as a message, and Space for the button.
+  RECT button{};
+  GetWindowRect(program.control(ControlId::按钮1), &button);
+  clickAt({(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+  program.click(ControlId::按钮1);
+  program.pressKey(program.control(ControlId::按钮1), VK_SPACE);
+  expect(IsWindow(progress) != FALSE,
+         "the list was built before the input was sent: the run is too short to show anything");
+
+  ClockWitness clock;
+  const SaveDialog dialog = waitForSaveDialog(program, clock);
+  expect(waitUntil([&] { return IsWindow(progress) == FALSE; }, 5s),
+         "the progress window stayed after the list was built");
+  press(dialog.window, IDOK);
+  expect(waitUntil(
+             [&] {
+               return program.controlText(ControlId::标签4) ==
+                      wide(report_texts::gbk::kStatusAgain);
+             },
+             60s),
+         "the run did not end after the save");
+  pause(2500ms);
+  expect(findOwnedDialog(program.mainWindow(), 0ms) == nullptr,
+         "a second dialog appeared: input sent during the run was handled");
+  const std::wstring name = dialog.proposal + L".txt";
+  expect(program.filesBesideProgram() == std::vector<std::wstring>{name},
+         "the program folder does not hold exactly " + narrow(name));
+  const std::uint64_t listSize =
+      PasswordListBuilder::listSize(kLongRunLength, kLongRunCount, true, TextEncoding::gbk);
+  WIN32_FILE_ATTRIBUTE_DATA file{};
+  GetFileAttributesExW((program.folder() + L"\\" + name).c_str(), GetFileExInfoStandard, &file);
+  const std::uint64_t size = (std::uint64_t{file.nFileSizeHigh} << 32U) | file.nFileSizeLow;
+  expect(size > listSize && size < listSize + 1000,
+         "the file holds " + std::to_string(size) + " bytes, not the list and its header");
+  // The viewer takes its time over a file this size: that it was started is enough.
+  expect(waitUntil([&] { return !watch.newWindows().empty(); }, 30s),
+         "the saved file was not opened");
+  watch.closeNewWindows();
+  closeAndExpectExitCode0(program);
+}
+
+// A close request while the list is built ends the program once it is built: no dialog, no
+// file, exit code 0. Asked for by the progress window's close box, by the main window's close
+// command and by Esc.
+void closedDuringBuild(const Paths& paths) {
+  struct Route {
+    const char* name;
+    std::function<void(const ProgramUnderTest&, HWND progress)> ask;
+  };
+  const Route routes[] = {
+      {"the progress window's close box",
+       [](const ProgramUnderTest&, HWND progress) {
+         PostMessageW(progress, WM_SYSCOMMAND, SC_CLOSE, 0);
+       }},
+      {"the main window's close command",
+       [](const ProgramUnderTest& program, HWND) {
+         PostMessageW(program.mainWindow(), WM_SYSCOMMAND, SC_CLOSE, 0);
+       }},
+      {"Esc", [](const ProgramUnderTest& program,
+                 HWND progress) { program.pressKey(progress, VK_ESCAPE); }},
+  };
+  for (const Route& route : routes) {
+    ProgramUnderTest program(paths, L"close-in-build");
+    const HWND progress = startLongRun(program);
+    route.ask(program, progress);
+    DWORD exitCode = 1;
+    expect(program.waitForExit(exitCode, 120s),
+           std::string(route.name) + ": the program did not end");
+    expect(exitCode == 0, std::string(route.name) + ": exit code " + std::to_string(exitCode));
+    expect(program.filesBesideProgram().empty(), std::string(route.name) + ": a file was written");
+  }
+}
+
+// The line of the notes' last character ends inside the text box's client area.
+void expectAboutLastLineInside(HWND box) {
+  const std::wstring text = windowText(box);
+  const std::size_t last = text.find_last_not_of(L"\r\n");
+  expect(last != std::wstring::npos, "the notes are empty");
+  const auto topOf = [&](std::size_t at) {
+    return static_cast<int>(
+        static_cast<short>(HIWORD(static_cast<DWORD>(SendMessageW(box, EM_POSFROMCHAR, at, 0)))));
+  };
+  const auto lastLine = static_cast<int>(SendMessageW(box, EM_LINEFROMCHAR, last, 0));
+  expect(lastLine > 0, "the notes are a single line");
+  const int lastTop = topOf(last);
+  const int lineHeight = (lastTop - topOf(0)) / lastLine;
+  RECT client{};
+  GetClientRect(box, &client);
+  expect(lineHeight > 0 && lastTop + lineHeight <= client.bottom,
+         "the last line of the notes (top " + std::to_string(lastTop) + ", " +
+             std::to_string(lineHeight) + " px high) is not inside the box of " +
+             std::to_string(client.bottom) + " px");
+}
+
+// The dark pixels of text drawn as the labels draw it (black, left, centred vertically on the
+// button face) in a box of the given size.
+int darkPixelsOfText(const std::wstring& text, HFONT font, int width, int height) {
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  const HGDIOBJ previousBitmap = SelectObject(memory, bitmap);
+  const HGDIOBJ previousFont = SelectObject(memory, font);
+  RECT area{0, 0, width, height};
+  FillRect(memory, &area, GetSysColorBrush(COLOR_BTNFACE));
+  SetBkMode(memory, TRANSPARENT);
+  SetTextColor(memory, RGB(0, 0, 0));
+  DrawTextW(memory, text.c_str(), static_cast<int>(text.size()), &area,
+            DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
+  int dark = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const COLORREF colour = GetPixel(memory, x, y);
+      dark += isDark(GetRValue(colour), GetGValue(colour), GetBValue(colour)) ? 1 : 0;
+    }
+  }
+  SelectObject(memory, previousFont);
+  SelectObject(memory, previousBitmap);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return dark;
+}
+
+// The program's GUI font as the program makes it, made here in the same locale: of the Chinese
+// character set, with a glyph of its own for every Chinese character of the windows' texts.
+void expectGuiFontHasChinese(HFONT font, std::wstring text) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  const HGDIOBJ previous = SelectObject(dc, font);
+  const int charset = GetTextCharset(dc);
+  std::erase_if(text, [](wchar_t c) { return c == L'\r' || c == L'\n'; });
+  std::vector<WORD> glyphs(text.size());
+  GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), glyphs.data(),
+                   GGI_MARK_NONEXISTING_GLYPHS);
+  SelectObject(dc, previous);
+  DeleteDC(dc);
+  expect(charset == GB2312_CHARSET,
+         "the GUI font is of character set " + std::to_string(charset) + ", not GB2312");
+  std::wstring missing;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // Latin letters and punctuation may come from a face linked to it.
+    if (glyphs[i] == 0xFFFF && text[i] >= L'\x3000') {
+      missing += text[i];
+    }
+  }
+  expect(missing.empty(), "the GUI font has no glyph for " + narrow(missing));
+}
+
+// In an English locale (the test sets it) the program's Chinese texts show all the same.
+void englishLocale(const Paths& paths) {
+  expect(GetACP() != 936, "the locale is Chinese (code page 936): the test shows nothing here");
+  ProgramUnderTest program(paths, L"english");
+  const GuiFont font{ScreenScale::ofScreen()};
+  std::wstring texts = wide(aboutText());
+  for (const ControlSpec& entry : mainWindowControls()) {
+    texts += wide(entry.text);
+  }
+  for (const std::string_view item : kindItems()) {
+    texts += wide(item);
+  }
+  expectGuiFontHasChinese(font.handle(), texts);
+
+  // 标签1 on the screen looks as its text drawn in that font does, not as it does in the default
+  // GUI font (boxes).
+  pause(500ms);
+  const Screenshot shot = takeScreenshot(program.mainWindow());
+  saveScreenshot(shot, paths.artifacts + L"\\main-window-en.bmp");
+  const RECT area = rectWithin(program.mainWindow(), program.control(ControlId::标签1));
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
+  const int onScreen = shot.countPixels(area, isDark);
+  const std::wstring text = wide(controlSpec(ControlId::标签1).text);
+  const int chinese = darkPixelsOfText(text, font.handle(), width, height);
+  // What the program drew before: the default GUI font's own face and set at the same size.
+  LOGFONTW plainSet{};
+  GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(plainSet), &plainSet);
+  plainSet.lfHeight = font.description().lfHeight;
+  plainSet.lfWidth = 0;
+  HFONT plainFont = CreateFontIndirectW(&plainSet);
+  const int plain = darkPixelsOfText(text, plainFont, width, height);
+  DeleteObject(plainFont);
+  const auto alike = [](int a, int b) { return std::abs(a - b) * 10 <= std::max(a, b); };
+  const std::string counts = std::to_string(onScreen) + " dark pixels on the screen, " +
+                             std::to_string(chinese) + " in the Chinese font, " +
+                             std::to_string(plain) + " in the default set";
+  expect(!alike(chinese, plain), "the two sets draw 标签1 alike here: " + counts);
+  expect(alike(onScreen, chinese), "标签1 is not drawn in the Chinese font: " + counts);
+
+  const HWND about = openAbout(program);
+  expectAboutLastLineInside(aboutTextBox(about));
+  pause(500ms);
+  saveScreenshot(about, paths.artifacts + L"\\about-window-en.bmp");
+  PostMessageW(about, WM_SYSCOMMAND, SC_CLOSE, 0);
+  expect(waitUntil([&] { return IsWindow(about) == FALSE; }), "the about window did not close");
+
+  const HWND progress = startLongRun(program);
+  pause(300ms);
+  saveScreenshot(progress, paths.artifacts + L"\\progress-window-en.bmp");
+  PostMessageW(progress, WM_SYSCOMMAND, SC_CLOSE, 0);
+  DWORD exitCode = 1;
+  expect(program.waitForExit(exitCode, 120s), "the program did not end after the run");
+  expect(exitCode == 0, "exit code " + std::to_string(exitCode));
+}
+
 constexpr std::array kScenarios{
     Scenario{"initial_state", &initialState},
     Scenario{"default_run", &defaultRun},
@@ -696,6 +1004,9 @@ constexpr std::array kScenarios{
     Scenario{"closed_during_pause", &closedDuringPause},
     Scenario{"nested_runs", &nestedRuns},
     Scenario{"high_dpi", &highDpi},
+    Scenario{"long_run", &longRun},
+    Scenario{"closed_during_build", &closedDuringBuild},
+    Scenario{"english_locale", &englishLocale},
 };
 
 }  // namespace
