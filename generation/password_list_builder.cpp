@@ -49,7 +49,7 @@ void checkPolicyCanGive(const PasswordPolicy& policy, std::int32_t length, std::
   if (count < 1) {
     return;
   }
-  if (length < policy.shortestLength()) {
+  if (std::max(length, 0) < policy.shortestLength()) {
     throw std::invalid_argument("a password this short cannot hold every class");
   }
   if (policy.unique() && policy.possiblePasswords(length).below(static_cast<std::uint64_t>(count))) {
