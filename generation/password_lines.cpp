@@ -164,8 +164,9 @@ void PasswordLines::keysOf(const char* at, std::int64_t first, std::int64_t last
 void PasswordLines::admit(char* at, std::int64_t first, std::int64_t last,
                           std::span<const std::uint64_t> keys, PasswordSet& set,
                           RandomSource& source) const {
-  // Far enough ahead that the table's line is in cache when its turn comes.
-  constexpr std::size_t kAhead = 16;
+  // Far enough ahead that the table's line is in cache when its turn comes: an insert costs a
+  // trip to memory, and only many under way at once keep it short.
+  constexpr std::size_t kAhead = 32;
   std::size_t i = 0;
   forEachPassword(at, first, last, [&](char* password) {
     if (i + kAhead < keys.size()) {

@@ -73,6 +73,42 @@ std::string PasswordCount::text() const {
   return digits;
 }
 
+double log10RepeatChance(const PasswordCount& possible, std::int64_t count) {
+  if (count < 2) {
+    return -std::numeric_limits<double>::infinity();
+  }
+  if (possible.below(static_cast<std::uint64_t>(count))) {
+    return 0;
+  }
+  const auto n = static_cast<double>(count);
+  const double log10Of2 = std::log10(2.0);
+  // The expected number of equal pairs, x = n (n - 1) / 2 / P.
+  const double log2Pairs = std::log2(n) + std::log2(n - 1) - 1;
+  const double log2Expected = log2Pairs - possible.log2();
+  if (log2Expected < -40) {
+    // The chance is x (1 - O(x) - O(n / P)), both corrections below 2^-40.
+    return log2Expected * log10Of2;
+  }
+  // Here P < 2^102: a double holds it. The chance of no repeat is the product of (1 - i / P)
+  // for i below n; its logarithm is summed term by term for up to a million passwords, and
+  // beyond from its series -(S1 / P + S2 / 2P^2 + S3 / 3P^3), Sk the sums of i^k, whose next
+  // term is below 2^-40 of the first wherever n / P < 2^-20; where n / P is larger, x > 2^19 and
+  // the chance is 1 to far beyond a double's precision either way.
+  const double p = std::exp2(possible.log2());
+  double logNoRepeat = 0;
+  if (count <= (std::int64_t{1} << 20)) {
+    for (std::int64_t i = 1; i < count; ++i) {
+      logNoRepeat += std::log1p(-static_cast<double>(i) / p);
+    }
+  } else {
+    const double s1 = n * (n - 1) / 2;
+    const double s2 = (n - 1) * n * (2 * n - 1) / 6;
+    const double s3 = s1 * s1;
+    logNoRepeat = -(s1 / p + s2 / (2 * p * p) + s3 / (3 * p * p * p));
+  }
+  return std::log10(-std::expm1(logNoRepeat));
+}
+
 PasswordPolicy::PasswordPolicy(const PasswordKind& kind) : alphabet_(kind.characters()) {
   countClasses();
   requiredBits_ = 0;

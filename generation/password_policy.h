@@ -70,6 +70,12 @@ class PasswordCount {
   double log2_ = 0;
 };
 
+// The base-10 logarithm of the chance that `count` passwords, each drawn on its own among
+// `possible` equally likely ones, hold two that are equal (the birthday problem): -infinity for
+// fewer than two, 0 when there are more passwords than possible ones. Exact to a few units in the
+// last places of a double, also where the chance is far below what a double holds.
+double log10RepeatChance(const PasswordCount& possible, std::int64_t count);
+
 // What a password may be: the alphabet after every rule, the classes each password must hold and
 // whether a batch's passwords must differ. A kind without rules is the simplest policy: its
 // alphabet is the kind's characters, in the kind's order, so that its lists are the same bytes.

@@ -222,6 +222,10 @@ bool streamPasswordList(RandomSource& source, std::int32_t length, std::int64_t 
   const BlockPlan plan{count, linesPerBlock, (count + linesPerBlock - 1) / linesPerBlock};
   const std::uint64_t slotBytes = longestLine * static_cast<std::uint64_t>(linesPerBlock);
 
+  const auto wanted =
+      std::min<std::int64_t>(buildThreads(options.threads, lines.sizeOfFirst(count)), plan.blocks);
+  const bool parallel = wanted > 1 && source.sourceForRange(0) != nullptr;
+
   std::optional<PasswordSet> set;
   std::unique_ptr<RandomSource> ownRedraws;
   std::optional<UniqueBlocks> unique;
@@ -233,9 +237,7 @@ bool streamPasswordList(RandomSource& source, std::int32_t length, std::int64_t 
   }
   const UniqueBlocks* const admitting = unique ? &*unique : nullptr;
 
-  const auto wanted =
-      std::min<std::int64_t>(buildThreads(options.threads, lines.sizeOfFirst(count)), plan.blocks);
-  if (wanted > 1 && source.sourceForRange(0)) {
+  if (parallel) {
     BlockPipeline pipeline(lines, plan, source, static_cast<std::size_t>(wanted), slotBytes,
                            admitting);
     return pipeline.drain(sink, options);

@@ -19,7 +19,26 @@ constexpr std::int32_t kDefaultKindIndex = 3;  // 数字+字母
 // More threads than this only wait for memory and the disk.
 constexpr std::int32_t kMostThreads = 1024;
 
-enum class OptionId { length, count, kind, plain, output, encoding, threads, quiet, help, version };
+enum class OptionId {
+  length,
+  count,
+  kind,
+  plain,
+  format,
+  symbols,
+  exclude,
+  noLookAlikes,
+  eachClass,
+  unique,
+  stats,
+  names,
+  output,
+  encoding,
+  threads,
+  quiet,
+  help,
+  version
+};
 
 struct KnownOption {
   OptionId id;
@@ -33,6 +52,14 @@ constexpr std::array kOptions = {
     KnownOption{OptionId::count, "count", 'n', true},
     KnownOption{OptionId::kind, "kind", 'k', true},
     KnownOption{OptionId::plain, "plain", 'p', false},
+    KnownOption{OptionId::format, "format", 'f', true},
+    KnownOption{OptionId::symbols, "symbols", 0, true},
+    KnownOption{OptionId::exclude, "exclude", 0, true},
+    KnownOption{OptionId::noLookAlikes, "no-look-alikes", 0, false},
+    KnownOption{OptionId::eachClass, "each-class", 0, false},
+    KnownOption{OptionId::unique, "unique", 'u', false},
+    KnownOption{OptionId::stats, "stats", 0, false},
+    KnownOption{OptionId::names, "names", 0, true},
     KnownOption{OptionId::output, "output", 'o', true},
     KnownOption{OptionId::encoding, "encoding", 0, true},
     KnownOption{OptionId::threads, "threads", 'j', true},
@@ -195,8 +222,37 @@ std::optional<UsageError> applyValue(CliOptions& options, OptionId id, const std
                      (outOfRange ? " 超出范围（0 到 2147483647）" : " 不是整数"));
       }
       (id == OptionId::length ? options.length : options.count) = *number;
+      options.countGiven = options.countGiven || id == OptionId::count;
       break;
     }
+    case OptionId::format: {
+      const std::string lower = asciiLower(value);
+      if (lower == "numbered") {
+        options.format = ListFormat::numbered;
+      } else if (lower == "plain") {
+        options.format = ListFormat::plain;
+      } else if (lower == "csv") {
+        options.format = ListFormat::csv;
+      } else if (lower == "jsonl") {
+        options.format = ListFormat::jsonl;
+      } else {
+        return error("选项 " + shown + " 的取值 " + quoted(value) +
+                     " 无效，应为 numbered、plain、csv 或 jsonl");
+      }
+      break;
+    }
+    case OptionId::symbols:
+      options.rules.symbols = std::string(value);
+      break;
+    case OptionId::exclude:
+      options.rules.excluded = std::string(value);
+      break;
+    case OptionId::names:
+      if (value.empty()) {
+        return error("选项 " + shown + " 的取值为空，应为文件路径（标准输入写作 -）");
+      }
+      options.names = std::string(value);
+      break;
     case OptionId::kind:
       options.kind = findKindByName(value);
       if (options.kind == nullptr) {
@@ -245,7 +301,15 @@ std::optional<UsageError> applyValue(CliOptions& options, OptionId id, const std
 
 void applyFlag(CliOptions& options, OptionId id) {
   if (id == OptionId::plain) {
-    options.plain = true;
+    options.format = ListFormat::plain;
+  } else if (id == OptionId::noLookAlikes) {
+    options.rules.noLookAlikes = true;
+  } else if (id == OptionId::eachClass) {
+    options.rules.eachClass = true;
+  } else if (id == OptionId::unique) {
+    options.rules.unique = true;
+  } else if (id == OptionId::stats) {
+    options.stats = true;
   } else if (id == OptionId::quiet) {
     options.quiet = true;
   } else if (id == OptionId::help) {
@@ -303,6 +367,55 @@ UsageError refusal(std::string_view arg, int returned, int letter) {
     return error("选项 " + shown + " 缺少取值");
   }
   return error("无法识别的参数 " + quoted(arg));
+}
+
+std::string_view className(CharacterClass c) {
+  switch (c) {
+    case CharacterClass::digit:
+      return "数字";
+    case CharacterClass::letter:
+      return "字母";
+    default:
+      return "符号";
+  }
+}
+
+// The kind under the rules, or why the rules cannot be had; once every option is read, as the
+// kind may come after them.
+std::optional<UsageError> applyRules(CliOptions& options) {
+  const std::string kindName = "“" + std::string(options.kind->utf8Text) + "”";
+  auto made = PasswordPolicy::withRules(*options.kind, options.rules);
+  if (const auto* failure = std::get_if<PolicyError>(&made)) {
+    const std::string symbols = options.rules.symbols.value_or("");
+    const std::string_view rest =
+        std::string_view(symbols).substr(std::min(failure->at, symbols.size()));
+    const std::size_t length = utf8CharacterLength(rest);
+    const std::string character = quoted(rest.substr(0, length == 0 ? 1 : length));
+    switch (failure->reason) {
+      case PolicyError::Reason::symbolNotAllowed:
+        return error("选项 --symbols 的取值 " + quoted(symbols) + " 中的字符 " + character +
+                     " 不能作符号：只能是可打印的 ASCII 标点或空格，不能是字母或数字");
+      case PolicyError::Reason::symbolRepeated:
+        return error("选项 --symbols 的取值 " + quoted(symbols) + " 中的字符 " + character +
+                     " 出现了不止一次");
+      case PolicyError::Reason::kindHasNoSymbols:
+        return error("选项 --symbols 只用于含符号的类型，类型 " + kindName + " 不含符号");
+      case PolicyError::Reason::classEmptied:
+        return error("类型 " + kindName + " 的" + std::string(className(failure->emptied)) +
+                     "被 --symbols、--exclude 或 --no-look-alikes 全部去掉了，密码无从生成");
+    }
+  }
+  options.policy.emplace(std::get<PasswordPolicy>(std::move(made)));
+  const std::int32_t shortest = options.policy->shortestLength();
+  if (options.length < shortest) {
+    return error("选项 --each-class 要求每个密码至少有 " + std::to_string(shortest) +
+                 " 个字符（类型 " + kindName + " 有 " + std::to_string(shortest) +
+                 " 类字符），而长度是 " + std::to_string(options.length));
+  }
+  if (options.names && options.format != ListFormat::csv && options.format != ListFormat::jsonl) {
+    return error("选项 --names 只用于 --format csv 或 --format jsonl");
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -394,6 +507,11 @@ std::variant<CliOptions, UsageError> parseCliOptions(std::span<const std::string
   }
   if (optind < argc) {
     return error("多余的参数 " + quoted(argAt(optind)));
+  }
+  if (options.action == Action::generate) {
+    if (auto failure = applyRules(options)) {
+      return *failure;
+    }
   }
   return options;
 }
