@@ -528,7 +528,22 @@ std::string helpText() {
                         数字+符号 / digits+symbols
                         字母+符号 / letters+symbols
                         数字+字母+符号 / digits+letters+symbols
-  -p, --plain         只列密码，每行一个；默认是带表头、编号和 ● 标记的清单
+  -p, --plain         只列密码，每行一个（即 --format plain）
+  -f, --format 格式   numbered（默认：带表头、编号和 ● 标记的清单）、plain（只列密码）、
+                      csv（id,password 两列，带表头行，RFC 4180 引号，CR LF）或
+                      jsonl（每行一个 {"id":1,"password":"..."}）；csv 与 jsonl 边生成边写出
+      --names 文件    每行一个账户名（UTF-8，空行跳过；- 为标准输入），只用于 csv 和 jsonl：
+                      密码个数即账户名个数（--count 与之不符则报错），id 列换成 name 列
+      --symbols 字符  所选类型的符号换成这些字符（可打印的 ASCII 标点或空格，各至多一次）
+      --exclude 字符  从所选类型的字符中去掉这些字符
+      --no-look-alikes
+                      去掉易混的字符 O 0 o I l 1 |
+      --each-class    每个密码都含所选类型的每一类字符（数字、字母、符号），
+                      整个密码重抽直到满足，满足的密码个个等可能
+  -u, --unique        同一批中没有两个相同的密码；个数超过规则下可能的密码数则报错，
+                      超过一半时提醒会变慢
+      --stats         在标准错误上列出字符数、每个密码的强度（位），以及
+                      （无 --unique 时）整批出现重复密码的概率；不足 64 位时警告
   -o, --output 文件   写到文件（先写临时文件，写完再替换，权限 0600）；默认标准输出，
                       写作 -o - 也是标准输出
       --encoding 编码 表头的编码：gbk 或 utf-8（写文件或管道时默认 gbk，
@@ -546,6 +561,12 @@ std::string helpText() {
 
 例：qinghe-keygen-cli -n 5 -l 16 -k digits+letters+symbols --plain
     qinghe-keygen-cli --count 100000 --output 密码.txt
+    qinghe-keygen-cli -p -n 5 -l 12 -k digits+letters+symbols --symbols '!@#-_' --each-class
+    qinghe-keygen-cli -p -n 5 -l 10 --exclude abc --no-look-alikes
+    qinghe-keygen-cli -p -n 1000 -l 3 -k digits --unique      （000 到 999 各一次）
+    qinghe-keygen-cli -p -n 1000000 -l 10 --stats -o 密码.txt
+    qinghe-keygen-cli --format csv -l 16 --names 账户.txt -o 密码.csv
+    qinghe-keygen-cli --format jsonl -n 3 -l 12
 
 退出码：
   0    成功
