@@ -52,7 +52,8 @@ void checkPolicyCanGive(const PasswordPolicy& policy, std::int32_t length, std::
   if (std::max(length, 0) < policy.shortestLength()) {
     throw std::invalid_argument("a password this short cannot hold every class");
   }
-  if (policy.unique() && policy.possiblePasswords(length).below(static_cast<std::uint64_t>(count))) {
+  if (policy.unique() &&
+      policy.possiblePasswords(length).below(static_cast<std::uint64_t>(count))) {
     throw std::invalid_argument("fewer different passwords are possible than asked for");
   }
 }

@@ -40,8 +40,8 @@ std::uint64_t scramble(std::uint64_t x, std::uint32_t bits) {
 
 std::uint64_t multiplyModPrime(std::uint64_t a, std::uint64_t b) {
   const UInt128 product = static_cast<UInt128>(a) * b;
-  std::uint64_t r = (static_cast<std::uint64_t>(product) & kPrime) +
-                    static_cast<std::uint64_t>(product >> 61U);
+  std::uint64_t r =
+      (static_cast<std::uint64_t>(product) & kPrime) + static_cast<std::uint64_t>(product >> 61U);
   r = (r & kPrime) + (r >> 61U);
   return r >= kPrime ? r - kPrime : r;
 }

@@ -42,9 +42,7 @@ class PasswordSet {
   // The key of a password of the alphabet's characters; may be called on any thread.
   [[nodiscard]] std::uint64_t keyOf(std::string_view password) const;
   // Asks the processor for the key's place, so that a later insert finds it in cache.
-  void prefetch(std::uint64_t key) const {
-    __builtin_prefetch(table_ + placeBytes(key), 1);
-  }
+  void prefetch(std::uint64_t key) const { __builtin_prefetch(table_ + placeBytes(key), 1); }
   // Adds a key; false when it was there already.
   bool insert(std::uint64_t key) {
     if (layout_ == Layout::compact) {

@@ -21,9 +21,8 @@ ReportText generateReport(const RunChoices& choices, RandomSource& source, Clock
   const DateTime start = clock.now();
   ReportText list =
       choices.policy != nullptr && choices.kind != nullptr
-          ? PasswordListBuilder(source).buildPasswordList(choices.length, choices.count,
-                                                          *choices.policy, choices.numbered,
-                                                          options)
+          ? PasswordListBuilder(source).buildPasswordList(
+                choices.length, choices.count, *choices.policy, choices.numbered, options)
           : PasswordListBuilder(source).buildPasswordList(choices.length, choices.count,
                                                           choices.kind, choices.numbered, options);
   const DateTime end = clock.now();

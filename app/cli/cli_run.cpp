@@ -56,8 +56,8 @@ bool showsProgress(const CliOptions& options) {
 
 // The plain, CSV and JSON Lines forms need nothing of the run but its lines: they go out in
 // blocks while the next ones are built, in little memory whatever the count.
-void streamList(const CliOptions& options, const std::vector<std::string>* names,
-                CliOutput& output, ProgressBar& bar) {
+void streamList(const CliOptions& options, const std::vector<std::string>* names, CliOutput& output,
+                ProgressBar& bar) {
   SecureRandomSource source;
   ListOptions listOptions;
   listOptions.threads = options.threads;
@@ -66,7 +66,8 @@ void streamList(const CliOptions& options, const std::vector<std::string>* names
   };
   if (options.format == ListFormat::plain) {
     (void)streamPasswordList(source, options.length, options.count, *options.policy, false,
-                             listOptions, [&](std::string_view block) { return output.write(block); });
+                             listOptions,
+                             [&](std::string_view block) { return output.write(block); });
     return;
   }
   PasswordRows rows(options.format, options.length, names);
@@ -82,8 +83,8 @@ void streamList(const CliOptions& options, const std::vector<std::string>* names
 void writeNumberedReport(const CliOptions& options, CliOutput& output, ProgressBar& bar) {
   SecureRandomSource source;
   SystemClock clock;
-  const RunChoices choices{options.length,       options.count,   options.kind, true,
-                           options.threads,      &*options.policy};
+  const RunChoices choices{options.length, options.count,   options.kind,
+                           true,           options.threads, &*options.policy};
   const ReportText report = generateReport(
       choices, source, clock, chooseEncoding(options), [&](std::int64_t done, std::int64_t total) {
         bar.update("生成", static_cast<std::uint64_t>(done), static_cast<std::uint64_t>(total));

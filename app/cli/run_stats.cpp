@@ -41,8 +41,8 @@ std::string percentText(double log10Chance) {
 std::string statsText(const PasswordPolicy& policy, std::int32_t length, std::int64_t count) {
   const PasswordCount possible = policy.possiblePasswords(length);
   std::string text = "字符集：" + std::to_string(policy.alphabet().size()) + " 个字符\n";
-  text += "强度：每个密码 " + fixed(possible.log2(), 2) + " 位（可能的密码共 " +
-          possible.text() + " 个）\n";
+  text += "强度：每个密码 " + fixed(possible.log2(), 2) + " 位（可能的密码共 " + possible.text() +
+          " 个）\n";
   if (!policy.unique()) {
     text += "重复：这批 " + std::to_string(count) + " 个密码中有两个相同的概率为 " +
             percentText(log10RepeatChance(possible, count)) + "（生日问题）\n";

@@ -76,8 +76,7 @@ TEST(PasswordPolicy, AlphabetsAndCountsUnderTheRules) {
       {"digits+letters+symbols", rules({}, "", true), 1, "", 88, 88},
       {"letters+symbols", rules({}, "", true), 1, "", 80, 80},
       // One of each of 10 digits, 52 letters and 3 symbols in any order.
-      {"digits+letters+symbols", rules("!@#", "", false, true), 3, "", 65,
-       6 * 10 * 52 * 3},
+      {"digits+letters+symbols", rules("!@#", "", false, true), 3, "", 65, 6 * 10 * 52 * 3},
       // 2 digits and 33 symbols: 43^2 less the 10^2 + 33^2 of one class only.
       {"digits+symbols", rules({}, "", false, true), 2, "", 43, 43 * 43 - 10 * 10 - 33 * 33},
       {"digits", rules({}, "", false, true), 4, "", 10, 10000},
@@ -204,9 +203,9 @@ TEST(PasswordPolicy, RepeatChanceOfABatch) {
     double chance;
   };
   const std::vector<Case> cases = {
-      {365, 23, 0.507297234},        // the birthday problem
-      {1000, 2, 0.001},              // one pair
-      {1000, 1001, 1.0},             // more passwords than possible ones
+      {365, 23, 0.507297234},  // the birthday problem
+      {1000, 2, 0.001},        // one pair
+      {1000, 1001, 1.0},       // more passwords than possible ones
       {62ULL * 62 * 62 * 62 * 62 * 62 * 62 * 62, 1000000, 0.0022874},  // 1 - exp(-n^2 / 2P)
   };
   for (const auto& c : cases) {
@@ -228,8 +227,7 @@ TEST(PasswordPolicy, RepeatChanceOfABatch) {
 // repairing a draw that lacks a class by putting one of it at a random place.
 using Drawer = std::function<void(RandomSource&, std::span<char>)>;
 
-double chiSquare(const PasswordPolicy& policy, std::int32_t length, const Drawer& draw,
-                 int draws) {
+double chiSquare(const PasswordPolicy& policy, std::int32_t length, const Drawer& draw, int draws) {
   std::map<std::string, int> seen;
   SecureRandomSource source;
   std::string password(static_cast<std::size_t>(length), ' ');
@@ -302,9 +300,9 @@ TEST(PasswordSet, KnowsEveryPasswordItWasGivenInEachLayout) {
     bool exact;
   };
   const std::vector<Case> cases = {
-      {"digits", 4, 10000, true},                  // a bitmap of 2^14 keys
-      {"digits", 8, 1000, true},                   // 4-byte places, overfull
-      {"digits+letters", 5, 20000, true},          // 4-byte places
+      {"digits", 4, 10000, true},                   // a bitmap of 2^14 keys
+      {"digits", 8, 1000, true},                    // 4-byte places, overfull
+      {"digits+letters", 5, 20000, true},           // 4-byte places
       {"digits+letters+symbols", 12, 1000, false},  // hashed, 8-byte keys, grown
   };
   for (const auto& c : cases) {

@@ -125,8 +125,9 @@ TEST(PasswordStream, AUniqueListIsEveryPossiblePasswordOnceOnAnyThreads) {
       options.threads = threads;
       std::string list;
       if (whole) {
-        list = std::string(
-            PasswordListBuilder(source).buildPasswordList(5, count, policy, false, options).bytes());
+        list = std::string(PasswordListBuilder(source)
+                               .buildPasswordList(5, count, policy, false, options)
+                               .bytes());
       } else {
         ASSERT_TRUE(streamPasswordList(source, 5, count, policy, false, options,
                                        [&](std::string_view block) {

@@ -226,8 +226,9 @@ TEST(CliOptions, MessagesShowTheTextAsGivenWithControlsAndBadBytesEscaped) {
 }
 
 TEST(CliOptions, RulesAndFormats) {
-  const auto options = parsed({"-k", "symbols", "--symbols", "!#", "--exclude=#", "--no-look-alikes",
-                               "--each-class", "-u", "--stats", "-f", "CSV", "--names", "n.txt"});
+  const auto options =
+      parsed({"-k", "symbols", "--symbols", "!#", "--exclude=#", "--no-look-alikes", "--each-class",
+              "-u", "--stats", "-f", "CSV", "--names", "n.txt"});
   EXPECT_EQ(options.policy->alphabet(), "!");
   EXPECT_TRUE(options.policy->eachClass());
   EXPECT_TRUE(options.policy->unique());
@@ -277,8 +278,9 @@ TEST(CliOptions, HelpNamesEveryExitCodeAndTheConventions) {
   EXPECT_TRUE(hasLine("  --  ", "选项到此为止"));
   EXPECT_TRUE(hasLine("", "-o - 也是标准输出"));
   EXPECT_TRUE(hasLine("", "以最后一次为准"));
-  for (const std::string_view option : {"--symbols", "--exclude", "--no-look-alikes", "--each-class",
-                                        "--unique", "--stats", "--format", "--names"}) {
+  for (const std::string_view option :
+       {"--symbols", "--exclude", "--no-look-alikes", "--each-class", "--unique", "--stats",
+        "--format", "--names"}) {
     EXPECT_TRUE(hasLine("", option)) << option;
   }
   EXPECT_TRUE(hasLine("", "O 0 o I l 1 |"));

@@ -271,7 +271,8 @@ TEST_F(CliProcess, CsvAndJsonLinesRoundTripThroughPythonsReaders) {
 // CSV to a file (0600, complete) and as JSON Lines from standard input's names.
 TEST_F(CliProcess, NamedRowsFromTheToolInBothForms) {
   const fs::path namesFile = dir_ / "names.txt";
-  std::ofstream(namesFile, std::ios::binary) << "\xEF\xBB\xBF" "alice\r\n\n  \nbob, the builder\n张三\n";
+  std::ofstream(namesFile, std::ios::binary) << "\xEF\xBB\xBF"
+                                                "alice\r\n\n  \nbob, the builder\n张三\n";
   const std::vector<std::string> names = {"alice", "bob, the builder", "张三"};
   const fs::path csvFile = dir_ / "keys.csv";
   const ChildOutcome written = run({"-k", "symbols", "-l", "12", "--unique", "--format", "csv",
