@@ -331,7 +331,8 @@ TEST_F(CliOutputSafety, ACrashLeavesNoCoreFile) {
   if (readWholeFile("/proc/sys/kernel/core_pattern").rfind('|', 0) == 0) {
     GTEST_SKIP() << "core files go to a handler on this machine, not to the working folder";
   }
-  ChildSetup setup = tool({"-n", "20000000", "-l", "60", "-p"});
+  // Far more than can be written before the signal comes, however fast the machine.
+  ChildSetup setup = tool({"-n", "2000000000", "-l", "60", "-p"});
   setup.standardOutputFile = "/dev/null";
   setup.coreFileLimit = RLIM_INFINITY;
   ChildProcess child(setup, scratch_);
