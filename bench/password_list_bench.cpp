@@ -9,6 +9,7 @@
 #include "generation/character_mapping.h"
 #include "generation/password_kinds.h"
 #include "generation/password_list_builder.h"
+#include "generation/password_policy.h"
 #include "generation/password_stream.h"
 #include "report/clock.h"
 #include "report/generate_report.h"
@@ -86,6 +87,30 @@ void BM_PlainList_1M_x30_DigitsLetters(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 1'000'000);
 }
 BENCHMARK(BM_PlainList_1M_x30_DigitsLetters)->Unit(benchmark::kMillisecond);
+
+// 9,990,000 plain passwords of 8 digits and letters, streamed, without and with the uniqueness
+// rule; the peak memory of the process after the run.
+void BM_PlainStream_9990000_x8_Unique(benchmark::State& state) {
+  SecureRandomSource source;
+  PolicyRules rules;
+  rules.unique = state.range(0) != 0;
+  const PasswordPolicy policy =
+      std::get<PasswordPolicy>(PasswordPolicy::withRules(kindNamed("digits+letters"), rules));
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
+    std::size_t bytes = 0;
+    (void)streamPasswordList(source, 8, 9'990'000, policy, false, {}, [&](std::string_view block) {
+      bytes += block.size();
+      return true;
+    });
+    benchmark::DoNotOptimize(bytes);
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) * 1024.0 / 1e6;
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 9'990'000);
+  state.SetLabel(rules.unique ? "--unique" : "without --unique");
+}
+BENCHMARK(BM_PlainStream_9990000_x8_Unique)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The largest batch the usage notes promise: a report of about 1.25 GB. Peak memory is the
 // process's, so this runs last.

@@ -1,5 +1,7 @@
 #include "generation/character_mapping.h"
 
+#include <algorithm>
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define QH_HAVE_AVX512_MAPPING 1
@@ -49,8 +51,9 @@ bool processorHasAvx512Mapping() {
 }  // namespace
 
 CharacterMapping::CharacterMapping(std::string_view characters)
-    : characters_(characters),
+    : size_(characters.size()),
       limit_(256U - (256U % static_cast<std::uint32_t>(characters.size()))) {
+  std::copy(characters.begin(), characters.end(), characters_.begin());
   for (std::uint32_t b = 0; b < 256U; ++b) {
     table_[b] = characters[b % characters.size()];
   }

@@ -26,12 +26,14 @@ class CharacterMapping {
   // The same, one byte at a time.
   Progress mapByteByByte(std::span<const std::uint8_t> bytes, std::span<char> out) const;
 
-  [[nodiscard]] std::string_view characters() const { return characters_; }
+  // A copy of its own: the alphabet the mapping was made for may be gone.
+  [[nodiscard]] std::string_view characters() const { return {characters_.data(), size_}; }
   // Whether map uses vector instructions on this processor.
   static bool vectorised();
 
  private:
-  std::string_view characters_;
+  std::array<char, 256> characters_{};
+  std::size_t size_;
   std::uint32_t limit_;  // bytes from here on are dropped; 256 when none is
   alignas(64) std::array<char, 256> table_{};
 };

@@ -9,5 +9,8 @@ namespace qinghe {
 // Gives nullptr when the bytes cannot be had.
 char* allocateLargeBuffer(std::size_t size) noexcept;
 void releaseLargeBuffer(char* buffer, std::size_t size) noexcept;
+// The same with every byte 0, as fresh pages of the system come: nothing is written twice.
+// Released with releaseLargeBuffer.
+char* allocateClearedLargeBuffer(std::size_t size) noexcept;
 
 }  // namespace qinghe

@@ -34,6 +34,14 @@ char* writeOrdinal(char* out, std::int64_t ordinal) {
   return out;
 }
 
+std::size_t digitsOf(std::int64_t ordinal) {
+  std::size_t digits = 1;
+  for (std::int64_t value = ordinal; value >= 10; value /= 10) {
+    ++digits;
+  }
+  return digits;
+}
+
 char* append(char* out, std::string_view piece) {
   std::memcpy(out, piece.data(), piece.size());
   return out + piece.size();
@@ -46,10 +54,11 @@ std::string_view passwordMark(TextEncoding encoding) {
 
 }  // namespace
 
-PasswordLines::PasswordLines(std::int32_t length, const PasswordKind& kind, bool numbered,
+PasswordLines::PasswordLines(std::int32_t length, const PasswordPolicy& policy, bool numbered,
                              TextEncoding encoding)
     : passwordLength_(static_cast<std::size_t>(std::max(length, 0))),
-      characters_(kind.characters()),
+      policy_(policy),
+      characters_(policy.alphabet()),
       numbered_(numbered),
       mark_(passwordMark(encoding)) {}
 
@@ -94,7 +103,7 @@ char* PasswordLines::write(char* out, std::int64_t first, std::int64_t last, Ran
       out = append(out, mark_);
     }
     if (inPlace) {
-      source.fillFromCharacters(characters_, std::span<char>(out, passwordLength_));
+      policy_.drawPassword(source, std::span<char>(out, passwordLength_));
     } else {
       if (inBatch == batchSize) {
         batchSize = static_cast<std::size_t>(
@@ -102,6 +111,15 @@ char* PasswordLines::write(char* out, std::int64_t first, std::int64_t last, Ran
         source.fillFromCharacters(characters_,
                                   std::span<char>(scratch.data(), batchSize * passwordLength_));
         inBatch = 0;
+        if (policy_.eachClass()) {
+          // A password that lacks a class is drawn again whole, in its place.
+          for (std::size_t i = 0; i < batchSize; ++i) {
+            const std::span<char> password(scratch.data() + i * passwordLength_, passwordLength_);
+            if (!policy_.meetsClasses(std::string_view(password.data(), password.size()))) {
+              policy_.drawPassword(source, password);
+            }
+          }
+        }
       }
       std::memcpy(out, scratch.data() + inBatch * passwordLength_, passwordLength_);
       ++inBatch;
@@ -119,6 +137,49 @@ char* PasswordLines::write(char* out, std::int64_t first, std::int64_t last, Ran
   // Passwords do not stay behind on the stack.
   wipeSecret(scratch.data(), scratch.size());
   return out;
+}
+
+template <typename Char, typename Visit>
+void PasswordLines::forEachPassword(Char* at, std::int64_t first, std::int64_t last,
+                                    Visit visit) const {
+  const std::size_t fixed = passwordLength_ + kLineEnd.size() +
+                            (numbered_ ? kIdPrefix.size() + kGap.size() + 2 * mark_.size() : 0);
+  for (std::int64_t ordinal = first; ordinal <= last; ++ordinal) {
+    const std::size_t ordinalDigits = numbered_ ? digitsOf(ordinal) : 0;
+    const std::size_t before =
+        numbered_ ? kIdPrefix.size() + ordinalDigits + kGap.size() + mark_.size() : 0;
+    visit(at + before);
+    at += fixed + ordinalDigits;
+  }
+}
+
+void PasswordLines::keysOf(const char* at, std::int64_t first, std::int64_t last,
+                           const PasswordSet& set, std::vector<std::uint64_t>& keys) const {
+  keys.clear();
+  forEachPassword(at, first, last, [&](const char* password) {
+    keys.push_back(set.keyOf(std::string_view(password, passwordLength_)));
+  });
+}
+
+void PasswordLines::admit(char* at, std::int64_t first, std::int64_t last,
+                          std::span<const std::uint64_t> keys, PasswordSet& set,
+                          RandomSource& source) const {
+  // Far enough ahead that the table's line is in cache when its turn comes: an insert costs a
+  // trip to memory, and only many under way at once keep it short.
+  constexpr std::size_t kAhead = 32;
+  std::size_t i = 0;
+  forEachPassword(at, first, last, [&](char* password) {
+    if (i + kAhead < keys.size()) {
+      set.prefetch(keys[i + kAhead]);
+    }
+    if (!set.insert(keys[i])) {
+      const std::span<char> place(password, passwordLength_);
+      do {
+        policy_.drawPassword(source, place);
+      } while (!set.insert(set.keyOf(std::string_view(place.data(), place.size()))));
+    }
+    ++i;
+  });
 }
 
 }  // namespace qinghe

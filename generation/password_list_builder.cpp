@@ -5,10 +5,12 @@
 #include <cassert>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "generation/password_lines.h"
+#include "generation/password_set.h"
 
 namespace qinghe {
 
@@ -22,7 +24,39 @@ std::int64_t firstOrdinalOf(std::size_t range, std::size_t ranges, std::int64_t 
   return 1 + static_cast<std::int64_t>(static_cast<std::uint64_t>(count) * range / ranges);
 }
 
+// Lines whose keys are worked out together before they are added to the set.
+constexpr std::int64_t kAdmitLines = 1 << 16;
+
+// Makes the passwords of the built list differ, in order.
+void makeUnique(const PasswordLines& lines, const PasswordPolicy& policy, std::int32_t length,
+                std::int32_t count, char* list, RandomSource& source) {
+  PasswordSet set(policy, length, count);
+  // Draws after those of the whole list, where the source can be split.
+  const auto own = source.sourceForRange(lines.drawsBefore(std::int64_t{count} + 1));
+  RandomSource& redraws = own ? *own : source;
+  std::vector<std::uint64_t> keys;
+  for (std::int64_t first = 1; first <= count; first += kAdmitLines) {
+    const std::int64_t last = std::min<std::int64_t>(count, first + kAdmitLines - 1);
+    char* const at = list + lines.sizeOfFirst(first - 1);
+    lines.keysOf(at, first, last, set, keys);
+    lines.admit(at, first, last, keys, set, redraws);
+  }
+}
+
 }  // namespace
+
+void checkPolicyCanGive(const PasswordPolicy& policy, std::int32_t length, std::int64_t count) {
+  if (count < 1) {
+    return;
+  }
+  if (std::max(length, 0) < policy.shortestLength()) {
+    throw std::invalid_argument("a password this short cannot hold every class");
+  }
+  if (policy.unique() &&
+      policy.possiblePasswords(length).below(static_cast<std::uint64_t>(count))) {
+    throw std::invalid_argument("fewer different passwords are possible than asked for");
+  }
+}
 
 unsigned buildThreads(unsigned requested, std::uint64_t bytes) {
   if (requested != 0) {
@@ -36,8 +70,9 @@ unsigned buildThreads(unsigned requested, std::uint64_t bytes) {
 
 std::uint64_t PasswordListBuilder::listSize(std::int32_t length, std::int32_t count, bool numbered,
                                             TextEncoding encoding) {
-  // The kind does not change a line's size.
-  return PasswordLines(length, passwordKinds()[0], numbered, encoding).sizeOfFirst(count);
+  // The kind and the rules do not change a line's size.
+  const PasswordPolicy anyPolicy(passwordKinds()[0]);
+  return PasswordLines(length, anyPolicy, numbered, encoding).sizeOfFirst(count);
 }
 
 ReportText PasswordListBuilder::buildPasswordList(std::int32_t length, std::int32_t count,
@@ -49,10 +84,20 @@ ReportText PasswordListBuilder::buildPasswordList(std::int32_t length, std::int3
 ReportText PasswordListBuilder::buildPasswordList(std::int32_t length, std::int32_t count,
                                                   const PasswordKind* kind, bool numbered,
                                                   const ListOptions& options) {
-  if (kind == nullptr || count < 1) {
+  if (kind == nullptr) {
     return ReportText::allocate(options.headerRoom, 0);
   }
-  const PasswordLines lines(length, *kind, numbered, options.encoding);
+  return buildPasswordList(length, count, PasswordPolicy(*kind), numbered, options);
+}
+
+ReportText PasswordListBuilder::buildPasswordList(std::int32_t length, std::int32_t count,
+                                                  const PasswordPolicy& policy, bool numbered,
+                                                  const ListOptions& options) {
+  if (count < 1) {
+    return ReportText::allocate(options.headerRoom, 0);
+  }
+  checkPolicyCanGive(policy, length, count);
+  const PasswordLines lines(length, policy, numbered, options.encoding);
   const std::uint64_t size = lines.sizeOfFirst(count);
   ReportText list = ReportText::allocate(options.headerRoom, size);
 
@@ -105,6 +150,9 @@ ReportText PasswordListBuilder::buildPasswordList(std::int32_t length, std::int3
     if (failure) {
       std::rethrow_exception(failure);
     }
+  }
+  if (policy.unique()) {
+    makeUnique(lines, policy, length, count, list.data(), source_);
   }
   if (options.progress) {
     options.progress(count, count);

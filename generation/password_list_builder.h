@@ -5,6 +5,7 @@
 
 #include "generation/gbk_text.h"
 #include "generation/password_kinds.h"
+#include "generation/password_policy.h"
 #include "generation/random_source.h"
 #include "generation/report_text.h"
 #include "generation/text_encoding.h"
@@ -28,6 +29,10 @@ struct ListOptions {
 // How many threads build a list of this many bytes when `requested` (0: the builder's choice).
 unsigned buildThreads(unsigned requested, std::uint64_t bytes);
 
+// Throws std::invalid_argument when the policy cannot give `count` passwords of this length:
+// shorter than its classes, or fewer possible passwords than a unique batch needs.
+void checkPolicyCanGive(const PasswordPolicy& policy, std::int32_t length, std::int64_t count);
+
 // Turns the choices of one run into the text of the password list, one line per password:
 // "password\r\n" in the plain form, "Id<n>          ●password●\r\n" in the numbered form.
 class PasswordListBuilder {
@@ -43,6 +48,14 @@ class PasswordListBuilder {
   // The same for a kind already found; nullptr gives the empty list.
   ReportText buildPasswordList(std::int32_t length, std::int32_t count, const PasswordKind* kind,
                                bool numbered, const ListOptions& options = {});
+
+  // The same under the rules of a policy. With unique passwords the list is first built as
+  // without, then its passwords are taken in order and one equal to an earlier one is drawn
+  // afresh: the outcome does not depend on the threads' timing. Throws std::invalid_argument, as
+  // checkPolicyCanGive, before anything is drawn.
+  ReportText buildPasswordList(std::int32_t length, std::int32_t count,
+                               const PasswordPolicy& policy, bool numbered,
+                               const ListOptions& options = {});
 
   // The exact size in bytes of such a list, known before a byte is drawn.
   static std::uint64_t listSize(std::int32_t length, std::int32_t count, bool numbered,

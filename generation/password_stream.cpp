@@ -5,12 +5,14 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "generation/large_buffer.h"
 #include "generation/out_of_memory.h"
 #include "generation/password_lines.h"
+#include "generation/password_set.h"
 
 namespace qinghe {
 
@@ -65,13 +67,26 @@ std::string_view buildBlock(const PasswordLines& lines, const BlockPlan& plan, s
   return {buffer.data(), static_cast<std::size_t>(end - buffer.data())};
 }
 
+// The set a unique list's passwords go into, block after block in order, and the source of the
+// passwords drawn again. Only the thread that hands the blocks out admits them.
+struct UniqueBlocks {
+  PasswordSet& set;
+  RandomSource& redraws;
+
+  void admit(const PasswordLines& lines, const BlockPlan& plan, std::int64_t block, char* at,
+             const std::vector<std::uint64_t>& keys) const {
+    lines.admit(at, plan.first(block), plan.last(block), keys, set, redraws);
+  }
+};
+
 // Blocks built by workers into a ring of slots and handed to the sink in order by the calling
 // thread. A worker waits for its slot to be free: the block that used it before is out.
 class BlockPipeline {
  public:
+  // unique: the set the blocks' passwords are admitted to, with the source of the draws again.
   BlockPipeline(const PasswordLines& lines, const BlockPlan& plan, RandomSource& source,
-                std::size_t workers, std::uint64_t slotBytes)
-      : lines_(lines), plan_(plan), source_(source), slotCount_(2 * workers) {
+                std::size_t workers, std::uint64_t slotBytes, const UniqueBlocks* unique)
+      : lines_(lines), plan_(plan), source_(source), unique_(unique), slotCount_(2 * workers) {
     for (std::size_t s = 0; s < slotCount_; ++s) {
       slots_.push_back(std::make_unique<Slot>(slotBytes));
     }
@@ -97,6 +112,9 @@ class BlockPipeline {
           std::rethrow_exception(failure);
         }
       }
+      if (unique_ != nullptr) {
+        unique_->admit(lines_, plan_, block, slot.buffer.data(), slot.keys);
+      }
       if (!sink(slot.bytes)) {
         stop();
         return false;
@@ -120,6 +138,7 @@ class BlockPipeline {
     BlockBuffer buffer;
     std::int64_t readyBlock = -1;
     std::string_view bytes;
+    std::vector<std::uint64_t> keys;  // of the block's passwords, for a unique list
   };
 
   Slot& slotOf(std::int64_t block) { return *slots_[static_cast<std::size_t>(block) % slotCount_]; }
@@ -141,6 +160,10 @@ class BlockPipeline {
       Slot& slot = slotOf(block);
       try {
         const std::string_view bytes = buildBlock(lines_, plan_, block, source_, true, slot.buffer);
+        if (unique_ != nullptr) {
+          lines_.keysOf(slot.buffer.data(), plan_.first(block), plan_.last(block), unique_->set,
+                        slot.keys);
+        }
         const std::lock_guard lock(mutex_);
         slot.bytes = bytes;
         slot.readyBlock = block;
@@ -164,6 +187,7 @@ class BlockPipeline {
   const PasswordLines& lines_;
   const BlockPlan& plan_;
   RandomSource& source_;
+  const UniqueBlocks* unique_;
   std::size_t slotCount_;
   std::vector<std::unique_ptr<Slot>> slots_;
   std::mutex mutex_;
@@ -180,10 +204,17 @@ class BlockPipeline {
 bool streamPasswordList(RandomSource& source, std::int32_t length, std::int64_t count,
                         const PasswordKind& kind, bool numbered, const ListOptions& options,
                         const BlockSink& sink) {
+  return streamPasswordList(source, length, count, PasswordPolicy(kind), numbered, options, sink);
+}
+
+bool streamPasswordList(RandomSource& source, std::int32_t length, std::int64_t count,
+                        const PasswordPolicy& policy, bool numbered, const ListOptions& options,
+                        const BlockSink& sink) {
   if (count < 1) {
     return true;
   }
-  const PasswordLines lines(length, kind, numbered, options.encoding);
+  checkPolicyCanGive(policy, length, count);
+  const PasswordLines lines(length, policy, numbered, options.encoding);
   // The last line is the longest: its ordinal has the most digits.
   const std::uint64_t longestLine = lines.sizeOfFirst(count) - lines.sizeOfFirst(count - 1);
   const auto linesPerBlock =
@@ -193,14 +224,34 @@ bool streamPasswordList(RandomSource& source, std::int32_t length, std::int64_t 
 
   const auto wanted =
       std::min<std::int64_t>(buildThreads(options.threads, lines.sizeOfFirst(count)), plan.blocks);
-  if (wanted > 1 && source.sourceForRange(0)) {
-    BlockPipeline pipeline(lines, plan, source, static_cast<std::size_t>(wanted), slotBytes);
+  const bool parallel = wanted > 1 && source.sourceForRange(0) != nullptr;
+
+  std::optional<PasswordSet> set;
+  std::unique_ptr<RandomSource> ownRedraws;
+  std::optional<UniqueBlocks> unique;
+  if (policy.unique()) {
+    set.emplace(policy, length, count);
+    // Draws after those of the whole list, where the source can be split.
+    ownRedraws = source.sourceForRange(lines.drawsBefore(count + 1));
+    unique.emplace(UniqueBlocks{*set, ownRedraws ? *ownRedraws : source});
+  }
+  const UniqueBlocks* const admitting = unique ? &*unique : nullptr;
+
+  if (parallel) {
+    BlockPipeline pipeline(lines, plan, source, static_cast<std::size_t>(wanted), slotBytes,
+                           admitting);
     return pipeline.drain(sink, options);
   }
   // One thread: build a block, hand it out, build the next into the same buffer.
   const BlockBuffer buffer(slotBytes);
+  std::vector<std::uint64_t> keys;
   for (std::int64_t block = 0; block < plan.blocks; ++block) {
-    if (!sink(buildBlock(lines, plan, block, source, false, buffer))) {
+    const std::string_view bytes = buildBlock(lines, plan, block, source, false, buffer);
+    if (admitting != nullptr) {
+      lines.keysOf(buffer.data(), plan.first(block), plan.last(block), set.value(), keys);
+      admitting->admit(lines, plan, block, buffer.data(), keys);
+    }
+    if (!sink(bytes)) {
       return false;
     }
     if (options.progress) {

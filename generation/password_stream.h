@@ -23,4 +23,13 @@ bool streamPasswordList(RandomSource& source, std::int32_t length, std::int64_t 
                         const PasswordKind& kind, bool numbered, const ListOptions& options,
                         const BlockSink& sink);
 
+// The same under the rules of a policy. With unique passwords the blocks are built ahead as
+// without; the calling thread then takes each block's passwords in order, draws again one that
+// equals an earlier one (from a source of its own), and only then hands the block out. Memory
+// grows by the set of keys (about 11.5 bytes per password). Throws std::invalid_argument, as
+// checkPolicyCanGive, before anything is drawn.
+bool streamPasswordList(RandomSource& source, std::int32_t length, std::int64_t count,
+                        const PasswordPolicy& policy, bool numbered, const ListOptions& options,
+                        const BlockSink& sink);
+
 }  // namespace qinghe

@@ -88,8 +88,8 @@ void SecureRandomSource::fillFromCharacters(std::string_view characters, std::sp
     RandomSource::fillFromCharacters(characters, out);
     return;
   }
-  if (!mapping_ || mapping_->characters().data() != characters.data() ||
-      mapping_->characters().size() != characters.size()) {
+  // Compared by content: another alphabet may since stand where the last one stood.
+  if (!mapping_ || mapping_->characters() != characters) {
     mapping_.emplace(characters);
   }
   std::size_t filled = 0;

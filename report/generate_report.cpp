@@ -19,8 +19,12 @@ ReportText generateReport(const RunChoices& choices, RandomSource& source, Clock
 
   // The two readings enclose the building of the list and nothing else.
   const DateTime start = clock.now();
-  ReportText list = PasswordListBuilder(source).buildPasswordList(
-      choices.length, choices.count, choices.kind, choices.numbered, options);
+  ReportText list =
+      choices.policy != nullptr && choices.kind != nullptr
+          ? PasswordListBuilder(source).buildPasswordList(
+                choices.length, choices.count, *choices.policy, choices.numbered, options)
+          : PasswordListBuilder(source).buildPasswordList(choices.length, choices.count,
+                                                          choices.kind, choices.numbered, options);
   const DateTime end = clock.now();
   return reportBuilder.buildReport(std::move(list), choices.numbered, start, end, choices.count);
 }

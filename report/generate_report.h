@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "generation/password_kinds.h"
+#include "generation/password_policy.h"
 #include "generation/random_source.h"
 #include "generation/report_text.h"
 #include "generation/text_encoding.h"
@@ -17,6 +18,8 @@ struct RunChoices {
   const PasswordKind* kind = nullptr;  // nullptr gives the empty list
   bool numbered = false;
   unsigned threads = 0;  // that build the list; 0: the builder's choice
+  // Rules beyond the kind (made from the same kind); nullptr: the kind as it is.
+  const PasswordPolicy* policy = nullptr;
 };
 
 // The heart of one run: the clock read around the building of the list, then the header put in

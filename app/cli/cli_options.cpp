@@ -19,7 +19,26 @@ constexpr std::int32_t kDefaultKindIndex = 3;  // 数字+字母
 // More threads than this only wait for memory and the disk.
 constexpr std::int32_t kMostThreads = 1024;
 
-enum class OptionId { length, count, kind, plain, output, encoding, threads, quiet, help, version };
+enum class OptionId {
+  length,
+  count,
+  kind,
+  plain,
+  format,
+  symbols,
+  exclude,
+  noLookAlikes,
+  eachClass,
+  unique,
+  stats,
+  names,
+  output,
+  encoding,
+  threads,
+  quiet,
+  help,
+  version
+};
 
 struct KnownOption {
   OptionId id;
@@ -33,6 +52,14 @@ constexpr std::array kOptions = {
     KnownOption{OptionId::count, "count", 'n', true},
     KnownOption{OptionId::kind, "kind", 'k', true},
     KnownOption{OptionId::plain, "plain", 'p', false},
+    KnownOption{OptionId::format, "format", 'f', true},
+    KnownOption{OptionId::symbols, "symbols", 0, true},
+    KnownOption{OptionId::exclude, "exclude", 0, true},
+    KnownOption{OptionId::noLookAlikes, "no-look-alikes", 0, false},
+    KnownOption{OptionId::eachClass, "each-class", 0, false},
+    KnownOption{OptionId::unique, "unique", 'u', false},
+    KnownOption{OptionId::stats, "stats", 0, false},
+    KnownOption{OptionId::names, "names", 0, true},
     KnownOption{OptionId::output, "output", 'o', true},
     KnownOption{OptionId::encoding, "encoding", 0, true},
     KnownOption{OptionId::threads, "threads", 'j', true},
@@ -195,8 +222,37 @@ std::optional<UsageError> applyValue(CliOptions& options, OptionId id, const std
                      (outOfRange ? " 超出范围（0 到 2147483647）" : " 不是整数"));
       }
       (id == OptionId::length ? options.length : options.count) = *number;
+      options.countGiven = options.countGiven || id == OptionId::count;
       break;
     }
+    case OptionId::format: {
+      const std::string lower = asciiLower(value);
+      if (lower == "numbered") {
+        options.format = ListFormat::numbered;
+      } else if (lower == "plain") {
+        options.format = ListFormat::plain;
+      } else if (lower == "csv") {
+        options.format = ListFormat::csv;
+      } else if (lower == "jsonl") {
+        options.format = ListFormat::jsonl;
+      } else {
+        return error("选项 " + shown + " 的取值 " + quoted(value) +
+                     " 无效，应为 numbered、plain、csv 或 jsonl");
+      }
+      break;
+    }
+    case OptionId::symbols:
+      options.rules.symbols = std::string(value);
+      break;
+    case OptionId::exclude:
+      options.rules.excluded = std::string(value);
+      break;
+    case OptionId::names:
+      if (value.empty()) {
+        return error("选项 " + shown + " 的取值为空，应为文件路径（标准输入写作 -）");
+      }
+      options.names = std::string(value);
+      break;
     case OptionId::kind:
       options.kind = findKindByName(value);
       if (options.kind == nullptr) {
@@ -245,7 +301,15 @@ std::optional<UsageError> applyValue(CliOptions& options, OptionId id, const std
 
 void applyFlag(CliOptions& options, OptionId id) {
   if (id == OptionId::plain) {
-    options.plain = true;
+    options.format = ListFormat::plain;
+  } else if (id == OptionId::noLookAlikes) {
+    options.rules.noLookAlikes = true;
+  } else if (id == OptionId::eachClass) {
+    options.rules.eachClass = true;
+  } else if (id == OptionId::unique) {
+    options.rules.unique = true;
+  } else if (id == OptionId::stats) {
+    options.stats = true;
   } else if (id == OptionId::quiet) {
     options.quiet = true;
   } else if (id == OptionId::help) {
@@ -303,6 +367,55 @@ UsageError refusal(std::string_view arg, int returned, int letter) {
     return error("选项 " + shown + " 缺少取值");
   }
   return error("无法识别的参数 " + quoted(arg));
+}
+
+std::string_view className(CharacterClass c) {
+  switch (c) {
+    case CharacterClass::digit:
+      return "数字";
+    case CharacterClass::letter:
+      return "字母";
+    default:
+      return "符号";
+  }
+}
+
+// The kind under the rules, or why the rules cannot be had; once every option is read, as the
+// kind may come after them.
+std::optional<UsageError> applyRules(CliOptions& options) {
+  const std::string kindName = "“" + std::string(options.kind->utf8Text) + "”";
+  auto made = PasswordPolicy::withRules(*options.kind, options.rules);
+  if (const auto* failure = std::get_if<PolicyError>(&made)) {
+    const std::string symbols = options.rules.symbols.value_or("");
+    const std::string_view rest =
+        std::string_view(symbols).substr(std::min(failure->at, symbols.size()));
+    const std::size_t length = utf8CharacterLength(rest);
+    const std::string character = quoted(rest.substr(0, length == 0 ? 1 : length));
+    switch (failure->reason) {
+      case PolicyError::Reason::symbolNotAllowed:
+        return error("选项 --symbols 的取值 " + quoted(symbols) + " 中的字符 " + character +
+                     " 不能作符号：只能是可打印的 ASCII 标点或空格，不能是字母或数字");
+      case PolicyError::Reason::symbolRepeated:
+        return error("选项 --symbols 的取值 " + quoted(symbols) + " 中的字符 " + character +
+                     " 出现了不止一次");
+      case PolicyError::Reason::kindHasNoSymbols:
+        return error("选项 --symbols 只用于含符号的类型，类型 " + kindName + " 不含符号");
+      case PolicyError::Reason::classEmptied:
+        return error("类型 " + kindName + " 的" + std::string(className(failure->emptied)) +
+                     "被 --symbols、--exclude 或 --no-look-alikes 全部去掉了，密码无从生成");
+    }
+  }
+  options.policy.emplace(std::get<PasswordPolicy>(std::move(made)));
+  const std::int32_t shortest = options.policy->shortestLength();
+  if (options.length < shortest) {
+    return error("选项 --each-class 要求每个密码至少有 " + std::to_string(shortest) +
+                 " 个字符（类型 " + kindName + " 有 " + std::to_string(shortest) +
+                 " 类字符），而长度是 " + std::to_string(options.length));
+  }
+  if (options.names && options.format != ListFormat::csv && options.format != ListFormat::jsonl) {
+    return error("选项 --names 只用于 --format csv 或 --format jsonl");
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -395,6 +508,11 @@ std::variant<CliOptions, UsageError> parseCliOptions(std::span<const std::string
   if (optind < argc) {
     return error("多余的参数 " + quoted(argAt(optind)));
   }
+  if (options.action == Action::generate) {
+    if (auto failure = applyRules(options)) {
+      return *failure;
+    }
+  }
   return options;
 }
 
@@ -410,11 +528,27 @@ std::string helpText() {
                         数字+符号 / digits+symbols
                         字母+符号 / letters+symbols
                         数字+字母+符号 / digits+letters+symbols
-  -p, --plain         只列密码，每行一个；默认是带表头、编号和 ● 标记的清单
-  -o, --output 文件   写到文件（先写临时文件，写完再替换，权限 0600）；默认标准输出，
-                      写作 -o - 也是标准输出
-      --encoding 编码 表头的编码：gbk 或 utf-8（写文件或管道时默认 gbk，
-                      与桌面程序保存的文件相同；写到终端时默认终端的编码）
+  -p, --plain         只列密码，每行一个（即 --format plain）
+  -f, --format 格式   numbered（默认：带表头、编号和 ● 标记的清单）、plain（只列密码）、
+                      csv（id,password 两列，带表头行，RFC 4180 引号，CR LF）或
+                      jsonl（每行一个 {"id":1,"password":"..."}）；csv 与 jsonl 边生成边写出
+      --names 文件    每行一个账户名（UTF-8，空行跳过；- 为标准输入），只用于 csv 和 jsonl：
+                      密码个数即账户名个数（--count 与之不符则报错），id 列换成 name 列
+      --symbols 字符  所选类型的符号换成这些字符（可打印的 ASCII 标点或空格，各至多一次）
+      --exclude 字符  从所选类型的字符中去掉这些字符
+      --no-look-alikes
+                      去掉易混的字符 O 0 o I l 1 |
+      --each-class    每个密码都含所选类型的每一类字符（数字、字母、符号），
+                      整个密码重抽直到满足，满足的密码个个等可能
+  -u, --unique        同一批中没有两个相同的密码；个数超过规则下可能的密码数则报错，
+                      超过一半时提醒会变慢
+      --stats         在标准错误上列出字符数、每个密码的强度（位），以及
+                      （无 --unique 时）整批出现重复密码的概率；不足 64 位时警告
+  -o, --output 文件   写到文件（写完整、落盘后才以此名出现，权限 0600）；
+                      默认标准输出，写作 -o - 也是标准输出
+      --encoding 编码 表头的编码：gbk 或 utf-8（写文件或管道时，UTF-8 的区域设置
+                      默认 utf-8，与 Linux 桌面程序保存的文件相同，其他默认 gbk；
+                      写到终端时默认终端的编码）
   -j, --threads N     生成用的线程数（默认 0：本机的核数；小批量只用一个）
   -q, --quiet         不显示进度条
   -h, --help          显示本帮助
@@ -428,6 +562,12 @@ std::string helpText() {
 
 例：qinghe-keygen-cli -n 5 -l 16 -k digits+letters+symbols --plain
     qinghe-keygen-cli --count 100000 --output 密码.txt
+    qinghe-keygen-cli -p -n 5 -l 12 -k digits+letters+symbols --symbols '!@#-_' --each-class
+    qinghe-keygen-cli -p -n 5 -l 10 --exclude abc --no-look-alikes
+    qinghe-keygen-cli -p -n 1000 -l 3 -k digits --unique      （000 到 999 各一次）
+    qinghe-keygen-cli -p -n 1000000 -l 10 --stats -o 密码.txt
+    qinghe-keygen-cli --format csv -l 16 --names 账户.txt -o 密码.csv
+    qinghe-keygen-cli --format jsonl -n 3 -l 12
 
 退出码：
   0    成功

@@ -8,18 +8,29 @@
 #include <variant>
 
 #include "generation/password_kinds.h"
+#include "generation/password_policy.h"
 #include "generation/text_encoding.h"
 
 namespace qinghe::cli {
 
 enum class Action { generate, help, version };
 
+// The form of the output: the numbered report with its header, passwords one a line, or rows of
+// an id (or an account name) and a password as CSV or as JSON Lines.
+enum class ListFormat { numbered, plain, csv, jsonl };
+
 struct CliOptions {
   Action action = Action::generate;
   std::int32_t length = 30;
   std::int32_t count = 1000;
+  bool countGiven = false;             // --count was given (it must then match the names)
   const PasswordKind* kind = nullptr;  // the default kind, 数字+字母, after parsing
-  bool plain = false;
+  ListFormat format = ListFormat::numbered;
+  PolicyRules rules;
+  // The kind under the rules, after parsing.
+  std::optional<PasswordPolicy> policy;
+  bool stats = false;
+  std::optional<std::string> names;      // the file of account names, "-" for standard input
   std::optional<std::string> output;     // standard output when empty ("-o -" too)
   std::optional<TextEncoding> encoding;  // chosen from the output when empty
   unsigned threads = 0;                  // 0: the builder's choice

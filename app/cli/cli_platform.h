@@ -35,4 +35,7 @@ struct StreamFailure {
 // Writes bytes to standard output.
 std::optional<StreamFailure> writeStandardOutput(std::string_view bytes);
 
+// Every byte of standard input, as it is (no line ends turned); nullopt when it cannot be read.
+std::optional<std::string> readStandardInput();
+
 }  // namespace qinghe::cli

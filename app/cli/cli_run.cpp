@@ -3,14 +3,19 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <limits>
 #include <new>
 #include <string>
 #include <variant>
+#include <vector>
 
+#include "app/cli/account_names.h"
 #include "app/cli/cli_options.h"
 #include "app/cli/cli_output.h"
 #include "app/cli/cli_platform.h"
+#include "app/cli/password_rows.h"
 #include "app/cli/progress_bar.h"
+#include "app/cli/run_stats.h"
 #include "generation/out_of_memory.h"
 #include "generation/password_stream.h"
 #include "generation/random_source.h"
@@ -51,24 +56,37 @@ bool showsProgress(const CliOptions& options) {
   return options.output || !standardStreamsShareTerminal();
 }
 
-// The plain form needs nothing of the run but its lines: it goes out in blocks while the next
-// ones are built, in little memory whatever the count.
-void streamPlainList(const CliOptions& options, CliOutput& output, ProgressBar& bar) {
+// The plain, CSV and JSON Lines forms need nothing of the run but its lines: they go out in
+// blocks while the next ones are built, in little memory whatever the count.
+void streamList(const CliOptions& options, const std::vector<std::string>* names, CliOutput& output,
+                ProgressBar& bar) {
   SecureRandomSource source;
   ListOptions listOptions;
   listOptions.threads = options.threads;
   listOptions.progress = [&](std::int64_t done, std::int64_t total) {
     bar.update("生成", static_cast<std::uint64_t>(done), static_cast<std::uint64_t>(total));
   };
-  (void)streamPasswordList(source, options.length, options.count, *options.kind, false, listOptions,
-                           [&](std::string_view block) { return output.write(block); });
+  if (options.format == ListFormat::plain) {
+    (void)streamPasswordList(source, options.length, options.count, *options.policy, false,
+                             listOptions,
+                             [&](std::string_view block) { return output.write(block); });
+    return;
+  }
+  PasswordRows rows(options.format, options.length, names);
+  if (!output.write(rows.header())) {
+    return;
+  }
+  (void)streamPasswordList(
+      source, options.length, options.count, *options.policy, false, listOptions,
+      [&](std::string_view block) { return output.write(rows.rowsOf(block)); });
 }
 
 // The numbered form's header holds the end time, so the whole report is built first.
 void writeNumberedReport(const CliOptions& options, CliOutput& output, ProgressBar& bar) {
   SecureRandomSource source;
   SystemClock clock;
-  const RunChoices choices{options.length, options.count, options.kind, true, options.threads};
+  const RunChoices choices{options.length, options.count,   options.kind,
+                           true,           options.threads, &*options.policy};
   const ReportText report = generateReport(
       choices, source, clock, chooseEncoding(options), [&](std::int64_t done, std::int64_t total) {
         bar.update("生成", static_cast<std::uint64_t>(done), static_cast<std::uint64_t>(total));
@@ -84,12 +102,12 @@ void writeNumberedReport(const CliOptions& options, CliOutput& output, ProgressB
   }
 }
 
-int generate(const CliOptions& options) {
+int generate(const CliOptions& options, const std::vector<std::string>* names) {
   ProgressBar bar(showsProgress(options));
   CliOutput output(options.output);
   if (output.open()) {
-    if (options.plain) {
-      streamPlainList(options, output, bar);
+    if (options.format != ListFormat::numbered) {
+      streamList(options, names, output, bar);
     } else {
       writeNumberedReport(options, output, bar);
     }
@@ -105,6 +123,44 @@ int generate(const CliOptions& options) {
     return kExitWriteFailed;
   }
   return kExitSuccess;
+}
+
+// What must hold before any work: the names and the count agree, a unique batch is possible.
+// Says what is wrong (or worth a warning) on standard error; false when the run cannot go on.
+bool checkRun(CliOptions& options, std::vector<std::string>& names) {
+  if (options.names) {
+    auto read = readAccountNames(*options.names);
+    if (const auto* refusal = std::get_if<NamesRefusal>(&read)) {
+      writeStandardError(std::string(kProgramPrefix) + refusal->message + "\n");
+      return false;
+    }
+    names = std::get<std::vector<std::string>>(std::move(read));
+    const std::size_t most = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
+    if (names.size() > most) {
+      writeStandardError(std::string(kProgramPrefix) + "账户名多于 2147483647 个\n");
+      return false;
+    }
+    const auto count = static_cast<std::int32_t>(names.size());
+    if (options.countGiven && options.count != count) {
+      writeStandardError(std::string(kProgramPrefix) + "选项 --count 给出 " +
+                         std::to_string(options.count) + " 个密码，而账户名有 " +
+                         std::to_string(count) + " 个\n");
+      return false;
+    }
+    options.count = count;
+  }
+  const UniqueCountCheck unique = checkUniqueCount(*options.policy, options.length, options.count);
+  if (unique.refusal) {
+    writeStandardError(std::string(kProgramPrefix) + *unique.refusal + "\n");
+    return false;
+  }
+  if (unique.warning) {
+    writeStandardError(std::string(kProgramPrefix) + *unique.warning + "\n");
+  }
+  if (options.stats) {
+    writeStandardError(statsText(*options.policy, options.length, options.count));
+  }
+  return true;
 }
 
 // Help and version are output too: one that cannot be written says why.
@@ -148,15 +204,19 @@ int runCli(std::span<const std::string_view> args) noexcept {
       writeStandardError(usage->message + "\n");
       return kExitUsage;
     }
-    const auto& options = std::get<CliOptions>(parsed);
+    auto options = std::get<CliOptions>(parsed);
     if (options.action == Action::help) {
       return writeText(helpText());
     }
     if (options.action == Action::version) {
       return writeText(versionText());
     }
-    numbered = !options.plain;
-    return generate(options);
+    std::vector<std::string> names;
+    if (!checkRun(options, names)) {
+      return kExitUsage;
+    }
+    numbered = options.format == ListFormat::numbered;
+    return generate(options, options.names ? &names : nullptr);
   } catch (const RandomSourceFailure&) {
     writeStandardError(kProgramPrefix);
     writeStandardError(randomSourceFailedMessage(TextEncoding::utf8));

@@ -42,6 +42,11 @@ char* allocateLargeBuffer(std::size_t size) noexcept {
   return static_cast<char*>(buffer);
 }
 
+char* allocateClearedLargeBuffer(std::size_t size) noexcept {
+  // An anonymous mapping reads as zeros until written.
+  return allocateLargeBuffer(size);
+}
+
 void releaseLargeBuffer(char* buffer, std::size_t size) noexcept {
   if (buffer != nullptr) {
     ::munmap(buffer, size == 0 ? 1 : size);

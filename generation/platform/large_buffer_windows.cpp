@@ -9,6 +9,10 @@ char* allocateLargeBuffer(std::size_t size) noexcept {
   return static_cast<char*>(std::malloc(size == 0 ? 1 : size));
 }
 
+char* allocateClearedLargeBuffer(std::size_t size) noexcept {
+  return static_cast<char*>(std::calloc(size == 0 ? 1 : size, 1));
+}
+
 void releaseLargeBuffer(char* buffer, std::size_t /*size*/) noexcept {
   std::free(buffer);
 }

@@ -86,6 +86,110 @@ TEST(PasswordStream, AFailureOnABuildingThreadReachesTheCaller) {
   EXPECT_EQ(calls, 0);
 }
 
+// Draws that look random but are a function of their number, so that ranges split off at a draw
+// give what one source gives there; for lists that draw passwords again.
+class NumberedDrawsSource final : public RandomSource {
+ public:
+  void drawBelow(std::uint32_t bound, std::span<std::uint32_t> out) override {
+    for (auto& value : out) {
+      std::uint64_t x = 0x9e3779b97f4a7c15ULL * ++next_;
+      x = (x ^ (x >> 31U)) * 0xbf58476d1ce4e5b9ULL;
+      value = static_cast<std::uint32_t>((x ^ (x >> 29U)) % bound);
+    }
+  }
+  std::unique_ptr<RandomSource> sourceForRange(std::uint64_t firstDraw) override {
+    auto range = std::make_unique<NumberedDrawsSource>();
+    range->next_ = firstDraw;
+    return range;
+  }
+
+ private:
+  std::uint64_t next_ = 0;
+};
+
+// A unique batch as large as the rules allow holds every password once, and the same batch on
+// any number of threads, streamed or built whole: a repeat is drawn again in order, whatever
+// the timing.
+TEST(PasswordStream, AUniqueListIsEveryPossiblePasswordOnceOnAnyThreads) {
+  PolicyRules rules;
+  rules.unique = true;
+  rules.excluded = "789";
+  const PasswordPolicy policy = std::get<PasswordPolicy>(
+      PasswordPolicy::withRules(passwordKinds()[0], rules));  // digits 0 to 6
+  const std::int32_t count = 7 * 7 * 7 * 7 * 7;               // every password of 5
+  std::string first;
+  for (const unsigned threads : {1U, 2U, 3U}) {
+    for (const bool whole : {false, true}) {
+      NumberedDrawsSource source;
+      ListOptions options;
+      options.threads = threads;
+      std::string list;
+      if (whole) {
+        list = std::string(PasswordListBuilder(source)
+                               .buildPasswordList(5, count, policy, false, options)
+                               .bytes());
+      } else {
+        ASSERT_TRUE(streamPasswordList(source, 5, count, policy, false, options,
+                                       [&](std::string_view block) {
+                                         list += block;
+                                         return true;
+                                       }));
+      }
+      std::vector<std::string> passwords;
+      for (std::size_t at = 0; at < list.size(); at += 7) {
+        passwords.push_back(list.substr(at, 5));
+      }
+      std::sort(passwords.begin(), passwords.end());
+      ASSERT_EQ(passwords.size(), static_cast<std::size_t>(count));
+      EXPECT_EQ(passwords.front(), "00000");
+      EXPECT_EQ(passwords.back(), "66666");
+      EXPECT_EQ(std::adjacent_find(passwords.begin(), passwords.end()), passwords.end());
+      if (first.empty()) {
+        first = list;
+      }
+      EXPECT_TRUE(list == first) << threads << " threads, built whole " << whole;
+    }
+  }
+}
+
+// Numbered lines and passwords longer than the scratch take the same paths of the rules.
+TEST(PasswordStream, RulesHoldInEveryLayout) {
+  PolicyRules rules;
+  rules.symbols = "\\\"";  // a backslash and a quote
+  rules.eachClass = true;
+  rules.unique = true;
+  const PasswordPolicy policy = std::get<PasswordPolicy>(
+      PasswordPolicy::withRules(passwordKinds()[4], rules));  // digits, letters and symbols
+  for (const std::int32_t length : {3, 20000}) {
+    for (const bool numbered : {false, true}) {
+      SecureRandomSource source;
+      ListOptions options;
+      options.threads = 2;
+      options.encoding = TextEncoding::utf8;
+      const std::int32_t count = length == 3 ? 6000 : 20;  // of 6,240 possible at 3
+      const ReportText list =
+          PasswordListBuilder(source).buildPasswordList(length, count, policy, numbered, options);
+      std::vector<std::string> passwords;
+      std::string_view rest = list.bytes();
+      while (!rest.empty()) {
+        std::string_view line = rest.substr(0, rest.find("\r\n"));
+        rest.remove_prefix(line.size() + 2);
+        if (numbered) {
+          line.remove_prefix(line.find("●") + 3);
+          line.remove_suffix(3);
+        }
+        ASSERT_EQ(line.size(), static_cast<std::size_t>(length));
+        ASSERT_TRUE(policy.meetsClasses(line)) << line;
+        ASSERT_EQ(line.find_first_not_of(policy.alphabet()), std::string_view::npos);
+        passwords.emplace_back(line);
+      }
+      ASSERT_EQ(passwords.size(), static_cast<std::size_t>(count));
+      std::sort(passwords.begin(), passwords.end());
+      EXPECT_EQ(std::adjacent_find(passwords.begin(), passwords.end()), passwords.end());
+    }
+  }
+}
+
 TEST(PasswordStream, NoLinesGiveNoBlocks) {
   ScriptedRandomSource source(kScript);
   int calls = 0;

@@ -73,4 +73,22 @@ std::optional<StreamFailure> writeStandardOutput(std::string_view bytes) {
   return std::nullopt;
 }
 
+std::optional<std::string> readStandardInput() {
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return std::nullopt;
+    }
+    if (got == 0) {
+      return bytes;
+    }
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
 }  // namespace qinghe::cli

@@ -104,4 +104,27 @@ std::optional<StreamFailure> writeStandardOutput(std::string_view bytes) {
   return std::nullopt;
 }
 
+std::optional<std::string> readStandardInput() {
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  if (input == INVALID_HANDLE_VALUE || input == nullptr) {
+    return std::nullopt;
+  }
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    DWORD got = 0;
+    if (ReadFile(input, buffer, sizeof buffer, &got, nullptr) == 0) {
+      // The writing end of a pipe closed: the end of the input.
+      if (GetLastError() == ERROR_BROKEN_PIPE) {
+        return bytes;
+      }
+      return std::nullopt;
+    }
+    if (got == 0) {
+      return bytes;
+    }
+    bytes.append(buffer, got);
+  }
+}
+
 }  // namespace qinghe::cli

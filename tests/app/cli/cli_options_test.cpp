@@ -64,7 +64,7 @@ TEST(CliOptions, DefaultsMatchTheWindow) {
   EXPECT_EQ(options.length, 30);
   EXPECT_EQ(options.count, 1000);
   EXPECT_EQ(options.kind->kindText, password_texts::gbk::kKindDigitsLetters);
-  EXPECT_FALSE(options.plain);
+  EXPECT_EQ(options.format, ListFormat::numbered);
   EXPECT_FALSE(options.output);
   EXPECT_FALSE(options.encoding);
   EXPECT_FALSE(options.quiet);
@@ -84,7 +84,7 @@ TEST(CliOptions, LongAndShortFormsAgree) {
     EXPECT_EQ(options.length, 12);
     EXPECT_EQ(options.count, 5);
     EXPECT_EQ(options.kind->asciiName, "symbols");
-    EXPECT_TRUE(options.plain);
+    EXPECT_EQ(options.format, ListFormat::plain);
     EXPECT_EQ(options.output, "a.txt");
     EXPECT_EQ(options.encoding, TextEncoding::utf8);
     EXPECT_TRUE(options.quiet);
@@ -144,7 +144,7 @@ TEST(CliOptions, RefusesBadInputNamingTheOptionAndTheValue) {
   });
 }
 TEST(CliOptions, DoubleDashEndsTheOptions) {
-  EXPECT_TRUE(parsed({"-p", "--"}).plain);
+  EXPECT_EQ(parsed({"-p", "--"}).format, ListFormat::plain);
   EXPECT_EQ(parsed({"--"}).count, 1000);
   expectRefusals({
       {{"--", "-p"}, {"多余的参数", "“-p”"}},
@@ -173,7 +173,7 @@ TEST(CliOptions, LongOptionsMayBeAbbreviated) {
   EXPECT_EQ(options.count, 5);
   EXPECT_EQ(options.length, 8);
   EXPECT_EQ(options.kind->asciiName, "digits");
-  EXPECT_TRUE(options.plain);
+  EXPECT_EQ(options.format, ListFormat::plain);
   EXPECT_EQ(options.output, "x");
   EXPECT_EQ(options.encoding, TextEncoding::utf8);
   EXPECT_TRUE(options.quiet);
@@ -225,6 +225,37 @@ TEST(CliOptions, MessagesShowTheTextAsGivenWithControlsAndBadBytesEscaped) {
   });
 }
 
+TEST(CliOptions, RulesAndFormats) {
+  const auto options =
+      parsed({"-k", "symbols", "--symbols", "!#", "--exclude=#", "--no-look-alikes", "--each-class",
+              "-u", "--stats", "-f", "CSV", "--names", "n.txt"});
+  EXPECT_EQ(options.policy->alphabet(), "!");
+  EXPECT_TRUE(options.policy->eachClass());
+  EXPECT_TRUE(options.policy->unique());
+  EXPECT_TRUE(options.stats);
+  EXPECT_EQ(options.format, ListFormat::csv);
+  EXPECT_EQ(options.names, "n.txt");
+  EXPECT_FALSE(options.countGiven);
+  // The kind may come after the rules; --plain and --format plain are one.
+  EXPECT_EQ(parsed({"--symbols=@", "--kind", "digits+symbols"}).policy->alphabet(), "0123456789@");
+  EXPECT_EQ(parsed({"-f", "jsonl", "-p"}).format, ListFormat::plain);
+  EXPECT_EQ(parsed({"-p", "--format=numbered"}).format, ListFormat::numbered);
+  EXPECT_TRUE(parsed({"-n", "3"}).countGiven);
+  EXPECT_EQ(parsed({}).policy->alphabet(), passwordKinds()[3].characters());
+  expectRefusals({
+      {{"-k", "symbols", "--symbols", "!a"}, {"--symbols", "“a”"}},
+      {{"-k", "symbols", "--symbols", "!数"}, {"--symbols", "“数”"}},
+      {{"-k", "symbols", "--symbols", "!!"}, {"“!”", "不止一次"}},
+      {{"--symbols", "!"}, {"--symbols", "数字+字母"}},
+      {{"-k", "digits", "--exclude", "0123456789"}, {"数字", "全部去掉"}},
+      {{"-k", "digits+letters", "--no-look-alikes", "--exclude", "23456789"}, {"数字"}},
+      {{"-k", "digits+letters+symbols", "--each-class", "-l", "2"}, {"--each-class", "3"}},
+      {{"--format", "xml"}, {"--format", "“xml”", "jsonl"}},
+      {{"--names", "n.txt"}, {"--names", "csv"}},
+      {{"-p", "--names", "n.txt"}, {"--names", "csv"}},
+  });
+}
+
 TEST(CliOptions, HelpNamesEveryExitCodeAndTheConventions) {
   const std::string help = helpText();
   const auto hasLine = [&](std::string_view start, std::string_view words) {
@@ -247,6 +278,12 @@ TEST(CliOptions, HelpNamesEveryExitCodeAndTheConventions) {
   EXPECT_TRUE(hasLine("  --  ", "选项到此为止"));
   EXPECT_TRUE(hasLine("", "-o - 也是标准输出"));
   EXPECT_TRUE(hasLine("", "以最后一次为准"));
+  for (const std::string_view option :
+       {"--symbols", "--exclude", "--no-look-alikes", "--each-class", "--unique", "--stats",
+        "--format", "--names"}) {
+    EXPECT_TRUE(hasLine("", option)) << option;
+  }
+  EXPECT_TRUE(hasLine("", "O 0 o I l 1 |"));
 }
 
 }  // namespace

@@ -339,6 +339,7 @@ TEST_F(CliOutputSafety, ACrashLeavesNoCoreFile) {
   if (readWholeFile("/proc/sys/kernel/core_pattern").rfind('|', 0) == 0) {
     GTEST_SKIP() << "core files go to a handler on this machine, not to the working folder";
   }
+  // Far more than can be written before the signal comes, however fast the machine.
   ChildSetup setup = tool({"-n", "2000000000", "-l", "60", "-p"});
   setup.standardOutputFile = "/dev/null";
   setup.coreFileLimit = RLIM_INFINITY;

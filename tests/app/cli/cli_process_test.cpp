@@ -7,9 +7,11 @@
 #include <fstream>
 #include <initializer_list>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/cli/password_rows.h"
 #include "generation/password_list_builder.h"
 #include "report/report_builder.h"
 #include "tests/support/child_process.h"
@@ -140,6 +142,46 @@ TEST_F(CliProcess, BadInputTouchesNoFile) {
   }
 }
 
+// Python's own readers, each row's fields as hexadecimal UTF-8, one row a line: what a consumer
+// of the file gets, byte for byte.
+constexpr std::string_view kReadCsv =
+    "import csv, sys\n"
+    "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+    "    for row in csv.reader(f):\n"
+    "        print(' '.join(x.encode().hex() for x in row))\n";
+constexpr std::string_view kReadJsonLines =
+    "import json, sys\n"
+    "with open(sys.argv[1], encoding='utf-8') as f:\n"
+    "    for line in f:\n"
+    "        o = json.loads(line)\n"
+    "        assert len(o) == 2 and list(o)[1] == 'password', o\n"
+    "        print(' '.join(str(x).encode().hex() for x in o.values()))\n";
+
+// The rows Python read from file with script.
+std::vector<std::vector<std::string>> readBack(std::string_view script, const fs::path& file,
+                                               const fs::path& scratch) {
+  ChildSetup setup;
+  setup.arguments = {"/usr/bin/env", "python3", "-c", std::string(script), file.string()};
+  const ChildOutcome outcome = runChild(setup, scratch);
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(outcome.out);
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string>& row = rows.emplace_back();
+    std::istringstream fields(line);
+    for (std::string hex; fields >> hex;) {
+      std::string& field = row.emplace_back();
+      for (std::size_t at = 0; at + 1 < hex.size(); at += 2) {
+        field += static_cast<char>(std::stoi(hex.substr(at, 2), nullptr, 16));
+      }
+    }
+    if (line.empty() || line.front() == ' ') {  // a first field that is empty
+      row.insert(row.begin(), std::string());
+    }
+  }
+  return rows;
+}
+
 TEST_F(CliProcess, AFailedWriteNamesThePathAndTheReasonAndKeepsTheOldFile) {
   const fs::path notAFolder = dir_ / "plain-file";
   std::ofstream(notAFolder) << "x";
@@ -206,6 +248,131 @@ TEST_F(CliProcess, AProgressBarOnATerminalForALongRun) {
   const std::string screen = readWholeFile(log);
   EXPECT_NE(screen.find("生成 ["), std::string::npos) << screen;
   EXPECT_NE(screen.find("100%"), std::string::npos);
+}
+
+// Passwords with every character CSV and JSON treat specially, under names that need quoting or
+// escaping, come back from Python's csv and json readers exactly.
+TEST_F(CliProcess, CsvAndJsonLinesRoundTripThroughPythonsReaders) {
+  const std::vector<std::string> passwords = {"a\"b,c ", "\\\"\\\"\\\\", " ,,\"\"'", "zzzzzz"};
+  const std::vector<std::string> names = {"张三", "o'hara, \"jr\"", "tab\there\\", "🔑"};
+  std::string lines;
+  for (const auto& password : passwords) {
+    lines += password + "\r\n";
+  }
+  for (const auto format : {qinghe::cli::ListFormat::csv, qinghe::cli::ListFormat::jsonl}) {
+    for (const bool named : {false, true}) {
+      qinghe::cli::PasswordRows rows(format, 6, named ? &names : nullptr);
+      const fs::path file = dir_ / "rows";
+      std::ofstream(file, std::ios::binary) << rows.header() << rows.rowsOf(lines);
+      const bool csv = format == qinghe::cli::ListFormat::csv;
+      auto read = readBack(csv ? kReadCsv : kReadJsonLines, file, scratch_);
+      if (csv) {
+        ASSERT_FALSE(read.empty());
+        EXPECT_EQ(read.front(), (std::vector<std::string>{named ? "name" : "id", "password"}));
+        read.erase(read.begin());
+      }
+      ASSERT_EQ(read.size(), passwords.size());
+      for (std::size_t i = 0; i < passwords.size(); ++i) {
+        const std::string id = named ? names[i] : std::to_string(i + 1);
+        EXPECT_EQ(read[i], (std::vector<std::string>{id, passwords[i]})) << i;
+      }
+    }
+  }
+}
+
+// The real tool: a unique batch of symbols for the names of a file, in their order, written as
+// CSV to a file (0600, complete) and as JSON Lines from standard input's names.
+TEST_F(CliProcess, NamedRowsFromTheToolInBothForms) {
+  const fs::path namesFile = dir_ / "names.txt";
+  std::ofstream(namesFile, std::ios::binary) << "\xEF\xBB\xBF"
+                                                "alice\r\n\n  \nbob, the builder\n张三\n";
+  const std::vector<std::string> names = {"alice", "bob, the builder", "张三"};
+  const fs::path csvFile = dir_ / "keys.csv";
+  const ChildOutcome written = run({"-k", "symbols", "-l", "12", "--unique", "--format", "csv",
+                                    "--names", namesFile.string(), "-o", csvFile.string()});
+  ASSERT_EQ(written.exitCode, 0) << written.err;
+  EXPECT_EQ(written.err, "");
+  struct stat info {};
+  ASSERT_EQ(::stat(csvFile.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777U, 0600U);
+
+  ChildSetup viaStdin;
+  viaStdin.arguments = {"/bin/sh", "-c", "exec \"$0\" -f jsonl -l 12 -k symbols --names - < \"$1\"",
+                        QH_CLI_PATH, namesFile.string()};
+  viaStdin.standardOutputFile = dir_ / "keys.jsonl";
+  const ChildOutcome streamed = runChild(viaStdin, scratch_);
+  ASSERT_EQ(streamed.exitCode, 0) << streamed.err;
+
+  auto csvRows = readBack(kReadCsv, csvFile, scratch_);
+  ASSERT_FALSE(csvRows.empty());
+  csvRows.erase(csvRows.begin());
+  for (const auto& rows : {csvRows, readBack(kReadJsonLines, dir_ / "keys.jsonl", scratch_)}) {
+    ASSERT_EQ(rows.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      EXPECT_EQ(rows[i][0], names[i]);
+      ASSERT_EQ(rows[i][1].size(), 12U);
+      EXPECT_EQ(rows[i][1].find_first_not_of("!\"#$%'()*+,-./:;<=>?@[\\]^_`{|}~& "),
+                std::string::npos);
+    }
+  }
+}
+
+TEST_F(CliProcess, BadRulesAndNamesExitTwoAndWriteNoFile) {
+  const fs::path names = dir_ / "names.txt";
+  std::ofstream(names, std::ios::binary) << "a\nb\n\xFF\xFE\n";
+  const fs::path twoNames = dir_ / "two.txt";
+  std::ofstream(twoNames, std::ios::binary) << "a\nb\n";
+  const fs::path target = dir_ / "out.txt";
+  struct Case {
+    std::vector<std::string> args;
+    std::string mentions;
+  };
+  const std::vector<Case> cases = {
+      {{"-k", "symbols", "--symbols", "!a"}, "“a”"},
+      {{"-k", "digits", "--exclude", "0123456789"}, "数字"},
+      {{"-k", "digits+letters", "--each-class", "-l", "1"}, "--each-class"},
+      {{"-k", "digits", "-l", "3", "-n", "1001", "--unique"}, "1000"},
+      {{"-k", "digits", "-l", "3", "-n", "1001", "--unique", "--format", "csv"}, "1001"},
+      {{"-f", "csv", "--names", names.string()}, "第 3 行"},
+      {{"-f", "jsonl", "--names", twoNames.string(), "-n", "3"}, "--count"},
+      {{"-f", "jsonl", "--names", (dir_ / "missing.txt").string()}, "missing.txt"},
+  };
+  for (auto args : cases) {
+    args.args.insert(args.args.end(), {"-o", target.string()});
+    const ChildOutcome outcome = run(args.args);
+    EXPECT_EQ(outcome.exitCode, 2) << args.mentions << outcome.err;
+    EXPECT_NE(outcome.err.find(args.mentions), std::string::npos) << outcome.err;
+    EXPECT_FALSE(fs::exists(target)) << args.mentions;
+  }
+}
+
+TEST_F(CliProcess, StatsOnRequestAndAUniqueBatchOfEveryPassword) {
+  const ChildOutcome quiet = run({"-p", "-n", "1000", "-l", "3", "-k", "digits", "--unique"});
+  ASSERT_EQ(quiet.exitCode, 0);
+  std::vector<std::string> passwords;
+  std::istringstream lines(quiet.out);
+  for (std::string line; std::getline(lines, line);) {
+    passwords.push_back(line);
+  }
+  std::sort(passwords.begin(), passwords.end());
+  ASSERT_EQ(passwords.size(), 1000U);
+  EXPECT_EQ(std::adjacent_find(passwords.begin(), passwords.end()), passwords.end());
+  // Above half of the possible passwords: a warning, and only that.
+  EXPECT_NE(quiet.err.find("警告"), std::string::npos);
+  EXPECT_EQ(quiet.err.find("强度"), std::string::npos);
+
+  const ChildOutcome plain = run({"-p", "-n", "3", "-l", "8"});
+  EXPECT_EQ(plain.err, "");
+  const ChildOutcome stats = run({"-p", "-n", "1000000", "-l", "8", "--stats", "-o", "/dev/null"});
+  ASSERT_EQ(stats.exitCode, 0);
+  // 62^8 passwords: 47.63 bits; a million of them repeat with a chance of 1 - exp(-n^2 / 2P).
+  EXPECT_NE(stats.err.find("62 个字符"), std::string::npos) << stats.err;
+  EXPECT_NE(stats.err.find("47.63 位"), std::string::npos) << stats.err;
+  EXPECT_NE(stats.err.find("218340105584896"), std::string::npos) << stats.err;
+  EXPECT_NE(stats.err.find("0.23%"), std::string::npos) << stats.err;
+  EXPECT_NE(stats.err.find("不足 64 位"), std::string::npos) << stats.err;
+  const ChildOutcome strong = run({"-p", "-n", "2", "-l", "30", "--stats"});
+  EXPECT_EQ(strong.err.find("不足 64 位"), std::string::npos) << strong.err;
 }
 
 }  // namespace

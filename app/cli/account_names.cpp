@@ -1,0 +1,86 @@
+#include "app/cli/account_names.h"
+
+#include <array>
+#include <fstream>
+
+#include "app/cli/cli_platform.h"
+#include "app/cli/printable_text.h"
+#include "platform/output_file.h"
+
+namespace qinghe::cli {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool isBlank(std::string_view line) {
+  return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// Why the line cannot be a name; empty when it can.
+std::string_view flawOf(std::string_view line) {
+  for (std::size_t at = 0; at < line.size();) {
+    if (line[at] == '\0') {
+      return "含有空字节";
+    }
+    if (line[at] == '\r') {
+      return "含有回车符";
+    }
+    const std::size_t length = utf8CharacterLength(line.substr(at));
+    if (length == 0) {
+      return "不是有效的 UTF-8";
+    }
+    at += length;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::variant<std::vector<std::string>, NamesRefusal> accountNamesFrom(std::string_view bytes) {
+  if (bytes.starts_with(kByteOrderMark)) {
+    bytes.remove_prefix(kByteOrderMark.size());
+  }
+  std::vector<std::string> names;
+  std::size_t lineNumber = 0;
+  while (!bytes.empty()) {
+    ++lineNumber;
+    const std::size_t end = bytes.find('\n');
+    std::string_view line = bytes.substr(0, end);
+    bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+    if (line.ends_with('\r')) {
+      line.remove_suffix(1);
+    }
+    if (isBlank(line)) {
+      continue;
+    }
+    if (const std::string_view flaw = flawOf(line); !flaw.empty()) {
+      return NamesRefusal{"账户名文件第 " + std::to_string(lineNumber) + " 行" + std::string(flaw) +
+                          "：“" + printableText(line) + "”"};
+    }
+    names.emplace_back(line);
+  }
+  return names;
+}
+
+std::variant<std::vector<std::string>, NamesRefusal> readAccountNames(const std::string& path) {
+  if (path == "-") {
+    const auto bytes = readStandardInput();
+    if (!bytes) {
+      return NamesRefusal{"无法从标准输入读取账户名"};
+    }
+    return accountNamesFrom(*bytes);
+  }
+  std::ifstream file(platform::pathFromUtf8(path), std::ios::binary);
+  std::string bytes;
+  std::array<char, 65536> piece{};
+  while (file.read(piece.data(), piece.size()) || file.gcount() > 0) {
+    bytes.append(piece.data(), static_cast<std::size_t>(file.gcount()));
+  }
+  if (!file.is_open() || file.bad()) {
+    return NamesRefusal{"无法读取账户名文件 “" + printableText(path) + "”"};
+  }
+  return accountNamesFrom(bytes);
+}
+
+}  // namespace qinghe::cli
