@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/cli/printable_text.h"
+#include "version.h"
 
 namespace qinghe::cli {
 
@@ -580,7 +581,8 @@ std::string helpText() {
 }
 
 std::string versionText() {
-  return "qinghe-keygen-cli 1.0.0（青禾随机密码生成器Ver1.0）\n";
+  return "qinghe-keygen-cli " QH_VERSION_STRING "（青禾随机密码生成器Ver" QH_VERSION_SHORT_STRING
+         "）\n";
 }
 
 }  // namespace qinghe::cli
