@@ -128,6 +128,7 @@ struct OutputFile::State {
   std::string name;       // of the target, in the folder
   std::string temporary;  // a named temporary file, when unnamed ones cannot be had
   bool unnamed = false;
+  std::uint64_t written = 0;  // bytes of the new content so far
   std::array<struct sigaction, kCleanupSignals.size()> previousActions{};
 
   ~State() { discard(); }
@@ -315,8 +316,16 @@ std::optional<WriteFailure> OutputFile::open() {
 }
 
 std::optional<WriteFailure> OutputFile::write(std::string_view bytes) {
-  if (const int error = writeAll(state_->fd, bytes); error != 0) {
+  State& s = *state_;
+  if (const int error = writeAll(s.fd, bytes); error != 0) {
     return failure(error);
+  }
+  if (s.mode == State::Mode::replace) {
+    // The disk starts on these bytes now, while the next are written, rather than all at once
+    // at the commit's fsync. Only a request: the fsync still decides.
+    (void)::sync_file_range(s.fd, static_cast<off_t>(s.written), static_cast<off_t>(bytes.size()),
+                            SYNC_FILE_RANGE_WRITE);
+    s.written += bytes.size();
   }
   return std::nullopt;
 }
