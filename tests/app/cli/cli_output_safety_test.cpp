@@ -362,12 +362,15 @@ TEST_F(CliOutputSafety, NoProgressBarAmongPasswordsOnTheSameTerminal) {
     setup.workingDirectory = dir_;
     return runChild(setup, scratch_).out;
   };
-  const std::string passwords = screenOf("-n 3000000 -l 8 -k digits -p");
-  EXPECT_GE(passwords.size(), std::size_t{3000000} * 10);
+  // Some seconds of passwords through a terminal: long past the half second after which a bar
+  // would show.
+  const std::string passwords = screenOf("-n 6000000 -l 8 -k digits -p");
+  EXPECT_GE(passwords.size(), std::size_t{6000000} * 10);
   EXPECT_EQ(passwords.find('%'), std::string::npos);
   // With the passwords elsewhere the terminal shows the bar alone: it is there, and gone at the
-  // end.
-  const std::string bar = screenOf("-n 100000000 -l 30 -p > /dev/null");
+  // end. The pipe's reader starts a second late, so the run outlasts the half second on any
+  // machine.
+  const std::string bar = screenOf("-n 3000000 -l 30 -p | (sleep 1; cat > /dev/null)");
   EXPECT_NE(bar.find("100%"), std::string::npos) << bar;
   EXPECT_EQ(bar.substr(bar.find_last_of('\r', bar.size() - 2)).find('#'), std::string::npos)
       << "the last line still shows the bar";

@@ -235,11 +235,12 @@ TEST_F(CliProcess, RunningOutOfMemoryIsTheFatalMessageWithTheByteCount) {
 }
 
 TEST_F(CliProcess, AProgressBarOnATerminalForALongRun) {
-  // script gives the tool a terminal on standard error; the report itself goes nowhere. script
-  // runs its command through a shell: the two runs are that command's only words.
+  // script gives the tool a terminal on standard error; the passwords go into a pipe whose reader
+  // starts a second late, so the run lasts past the half second after which the bar shows,
+  // however fast the machine. script runs its command through a shell: these are its only words.
   const fs::path log = dir_ / "terminal.log";
   const std::string inner = std::string(QH_CLI_PATH) + " -q -n 10 > /dev/null; " + QH_CLI_PATH +
-                            " -n 100000000 -l 30 -p > /dev/null";
+                            " -n 3000000 -l 30 -p | (sleep 1; cat > /dev/null)";
   ChildSetup setup;
   setup.arguments = {"/usr/bin/script", "-qec", inner, log.string()};
   setup.standardOutputFile = "/dev/null";
