@@ -1,17 +1,17 @@
-# The program's icon is drawn once, as packaging/icons/qinghe-keygen.svg; the PNG sizes (and the
+# The program's icon is drawn once, as packaging/icons/qinghe-passgen.svg; the PNG sizes (and the
 # Windows .ico made from them) are rasterised from it at build time with rsvg-convert
 # (librsvg2-bin) and icotool (icoutils), which scripts/install-deps installs.
 
-set(QH_ICON_SVG "${PROJECT_SOURCE_DIR}/packaging/icons/qinghe-keygen.svg")
+set(QH_ICON_SVG "${PROJECT_SOURCE_DIR}/packaging/icons/qinghe-passgen.svg")
 
 # qh_rasterise_icon(<out-var> <folder> SIZES <n>...): one transparent <n>x<n> PNG per size,
-# <folder>/<n>x<n>/qinghe-keygen.png; <out-var> gets their paths, in the order of SIZES.
+# <folder>/<n>x<n>/qinghe-passgen.png; <out-var> gets their paths, in the order of SIZES.
 function(qh_rasterise_icon out_var folder)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "SIZES")
   find_program(QH_RSVG_CONVERT rsvg-convert REQUIRED)
   set(pngs "")
   foreach(size IN LISTS arg_SIZES)
-    set(png "${folder}/${size}x${size}/qinghe-keygen.png")
+    set(png "${folder}/${size}x${size}/qinghe-passgen.png")
     add_custom_command(
       OUTPUT "${png}"
       COMMAND "${CMAKE_COMMAND}" -E make_directory "${folder}/${size}x${size}"

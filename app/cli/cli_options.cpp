@@ -15,7 +15,7 @@ namespace qinghe::cli {
 
 namespace {
 
-constexpr std::string_view kProgram = "qinghe-keygen-cli";
+constexpr std::string_view kProgram = "qinghe-passgen-cli";
 constexpr std::int32_t kDefaultKindIndex = 3;  // 数字+字母
 // More threads than this only wait for memory and the disk.
 constexpr std::int32_t kMostThreads = 1024;
@@ -518,7 +518,7 @@ std::variant<CliOptions, UsageError> parseCliOptions(std::span<const std::string
 }
 
 std::string helpText() {
-  return R"(用法：qinghe-keygen-cli [选项]
+  return R"(用法：qinghe-passgen-cli [选项]
 成批生成随机密码（取自操作系统的安全随机数），写到文件或标准输出。
 
   -l, --length N      每个密码的字符数，0 或更大（默认 30）
@@ -561,14 +561,14 @@ std::string helpText() {
 长选项可以缩写，只要不致混淆（--coun 5 即 --count 5）。
 同一选项给出多次时，以最后一次为准。
 
-例：qinghe-keygen-cli -n 5 -l 16 -k digits+letters+symbols --plain
-    qinghe-keygen-cli --count 100000 --output 密码.txt
-    qinghe-keygen-cli -p -n 5 -l 12 -k digits+letters+symbols --symbols '!@#-_' --each-class
-    qinghe-keygen-cli -p -n 5 -l 10 --exclude abc --no-look-alikes
-    qinghe-keygen-cli -p -n 1000 -l 3 -k digits --unique      （000 到 999 各一次）
-    qinghe-keygen-cli -p -n 1000000 -l 10 --stats -o 密码.txt
-    qinghe-keygen-cli --format csv -l 16 --names 账户.txt -o 密码.csv
-    qinghe-keygen-cli --format jsonl -n 3 -l 12
+例：qinghe-passgen-cli -n 5 -l 16 -k digits+letters+symbols --plain
+    qinghe-passgen-cli --count 100000 --output 密码.txt
+    qinghe-passgen-cli -p -n 5 -l 12 -k digits+letters+symbols --symbols '!@#-_' --each-class
+    qinghe-passgen-cli -p -n 5 -l 10 --exclude abc --no-look-alikes
+    qinghe-passgen-cli -p -n 1000 -l 3 -k digits --unique      （000 到 999 各一次）
+    qinghe-passgen-cli -p -n 1000000 -l 10 --stats -o 密码.txt
+    qinghe-passgen-cli --format csv -l 16 --names 账户.txt -o 密码.csv
+    qinghe-passgen-cli --format jsonl -n 3 -l 12
 
 退出码：
   0    成功
@@ -581,7 +581,7 @@ std::string helpText() {
 }
 
 std::string versionText() {
-  return "qinghe-keygen-cli " QH_VERSION_STRING "（青禾随机密码生成器Ver" QH_VERSION_SHORT_STRING
+  return "qinghe-passgen-cli " QH_VERSION_STRING "（青禾随机密码生成器Ver" QH_VERSION_SHORT_STRING
          "）\n";
 }
 

@@ -28,9 +28,9 @@ namespace qinghe::cli {
 
 namespace {
 
-constexpr std::string_view kProgramPrefix = "qinghe-keygen-cli：";
+constexpr std::string_view kProgramPrefix = "qinghe-passgen-cli：";
 constexpr std::string_view kPlainStreamsHint =
-    "qinghe-keygen-cli：带编号的清单要整个放进内存；--plain "
+    "qinghe-passgen-cli：带编号的清单要整个放进内存；--plain "
     "只列密码，边生成边写出，几乎不占内存。\n";
 
 TextEncoding chooseEncoding(const CliOptions& options) {

@@ -59,7 +59,7 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   qInstallMessageHandler(qtHandler);
   qinghe::installQtTranslations(application);
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/qinghe-keygen.png")));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/qinghe-passgen.png")));
 
   // Relative paths resolve against the program's folder, as on the platform it came from.
   const QString programFolder = QCoreApplication::applicationDirPath();

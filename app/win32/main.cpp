@@ -1,4 +1,4 @@
-// qinghe-keygen.exe: the Windows desktop program.
+// qinghe-passgen.exe: the Windows desktop program.
 #include <windows.h>
 
 #include "app/win32/run_program.h"

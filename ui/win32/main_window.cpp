@@ -23,7 +23,7 @@ namespace qinghe::win32 {
 
 namespace {
 
-constexpr wchar_t kWindowClass[] = L"QingheKeygenMainWindow";
+constexpr wchar_t kWindowClass[] = L"QinghePassgenMainWindow";
 // A fixed single border with a title bar, the system menu and a close box only.
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
 

@@ -9,7 +9,7 @@ namespace qinghe::win32 {
 
 namespace {
 
-constexpr wchar_t kWindowClass[] = L"QingheKeygenProgressWindow";
+constexpr wchar_t kWindowClass[] = L"QinghePassgenProgressWindow";
 constexpr DWORD kWindowStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 // At 96 DPI: the window's client area, the text line and the bar within it.
 constexpr int kClientWidth = 260;

@@ -35,7 +35,7 @@ TEST(Program, WithoutADisplaySaysSoInOneLineAndEndsWithMinusOne) {
   EXPECT_EQ(exitCode, 255);
   EXPECT_EQ(error.count(QLatin1Char('\n')), 1) << error.toStdString();
   EXPECT_TRUE(error.endsWith(QLatin1Char('\n')));
-  EXPECT_TRUE(error.contains(QStringLiteral("qinghe-keygen-cli"))) << error.toStdString();
+  EXPECT_TRUE(error.contains(QStringLiteral("qinghe-passgen-cli"))) << error.toStdString();
 }
 
 TEST(Program, WithADisplayItCannotReachEndsWithTheHintInsteadOfAborting) {
@@ -44,7 +44,7 @@ TEST(Program, WithADisplayItCannotReachEndsWithTheHintInsteadOfAborting) {
   const QString error = runWithoutDisplay({QStringLiteral("DISPLAY=:9876")}, exitCode, status);
   EXPECT_EQ(status, QProcess::NormalExit) << error.toStdString();
   EXPECT_EQ(exitCode, 255);
-  EXPECT_TRUE(error.trimmed().endsWith(QStringLiteral("qinghe-keygen-cli。")))
+  EXPECT_TRUE(error.trimmed().endsWith(QStringLiteral("qinghe-passgen-cli。")))
       << error.toStdString();
 }
 

@@ -24,10 +24,10 @@ TEST(ProgramDirectory, CutsAtTheLastBackslash) {
     const wchar_t* directory;
   };
   const Case cases[] = {
-      {L"C:\\Tools\\qinghe-keygen.exe", L"C:\\Tools"},
-      {L"C:\\qinghe-keygen.exe", L"C:"},
-      {L"qinghe-keygen.exe", L""},
-      {L"\\\\server\\share\\青禾\\qinghe-keygen.exe", L"\\\\server\\share\\青禾"},
+      {L"C:\\Tools\\qinghe-passgen.exe", L"C:\\Tools"},
+      {L"C:\\qinghe-passgen.exe", L"C:"},
+      {L"qinghe-passgen.exe", L""},
+      {L"\\\\server\\share\\青禾\\qinghe-passgen.exe", L"\\\\server\\share\\青禾"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(directoryOfGbkPath(c.path), c.directory) << "path " << testing::PrintToString(c.path);
@@ -37,7 +37,7 @@ TEST(ProgramDirectory, CutsAtTheLastBackslash) {
 // In code page 936, 乗 and 嘰 end in the byte of the backslash; a byte-wise search for the last
 // backslash would cut inside them.
 TEST(ProgramDirectory, ADoubleByteCharacterEndingInTheBackslashByteIsNotASeparator) {
-  const std::wstring path = L"D:\\工具乗\\嘰\\qinghe-keygen.exe";
+  const std::wstring path = L"D:\\工具乗\\嘰\\qinghe-passgen.exe";
   const GbkText gbkPath = gbkFromWide(path);
   const std::string_view bytes = gbkPath.bytes();
   ASSERT_GT(std::count(bytes.begin(), bytes.end(), '\\'),

@@ -154,7 +154,7 @@ ProgramUnderTest::ProgramUnderTest(const Paths& paths, const std::wstring& folde
     SetFileAttributesW((folder_ + L"\\" + name).c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileW((folder_ + L"\\" + name).c_str());
   }
-  const std::wstring program = folder_ + L"\\qinghe-keygen.exe";
+  const std::wstring program = folder_ + L"\\qinghe-passgen.exe";
   expect(CopyFileW(paths.program.c_str(), program.c_str(), FALSE) != FALSE,
          "cannot copy the program to " + narrow(folder_));
   STARTUPINFOW startup{};
@@ -261,7 +261,7 @@ std::vector<std::wstring> ProgramUnderTest::filesBesideProgram() const {
   }
   do {
     const std::wstring name = found.cFileName;
-    if (name != L"." && name != L".." && name != L"qinghe-keygen.exe") {
+    if (name != L"." && name != L".." && name != L"qinghe-passgen.exe") {
       names.push_back(name);
     }
   } while (FindNextFileW(search, &found) != FALSE);

@@ -9,7 +9,7 @@
 
 #include "ui/window_layout.h"
 
-// What the end-to-end scenarios need to drive qinghe-keygen.exe from outside, as a user would:
+// What the end-to-end scenarios need to drive qinghe-passgen.exe from outside, as a user would:
 // start it in a folder of its own, find its windows and controls, send them input, and look at
 // the files and windows it leaves.
 namespace qinghe::win32::e2e {
@@ -28,7 +28,7 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 void pause(std::chrono::milliseconds time);
 
 struct Paths {
-  std::wstring program;    // the built qinghe-keygen.exe
+  std::wstring program;    // the built qinghe-passgen.exe
   std::wstring work;       // a folder for this scenario's files
   std::wstring artifacts;  // where screenshots go
 };

@@ -1,5 +1,5 @@
 // qh_win32_e2e.exe SCENARIO PROGRAM WORK_FOLDER ARTIFACT_FOLDER
-// Drives qinghe-keygen.exe through one scenario; exit code 0 when every expectation held.
+// Drives qinghe-passgen.exe through one scenario; exit code 0 when every expectation held.
 #include <windows.h>
 
 #include <cstdio>

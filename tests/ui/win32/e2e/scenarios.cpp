@@ -697,7 +697,7 @@ HWND waitForProgressWindow(const ProgramUnderTest& program) {
   return findWindow([&](HWND window) {
     return processOf(window) == program.processId() &&
            GetWindow(window, GW_OWNER) == program.mainWindow() &&
-           className(window) == L"QingheKeygenProgressWindow";
+           className(window) == L"QinghePassgenProgressWindow";
   });
 }
 
