@@ -9,12 +9,12 @@
 #include "app/win32/program_resources.h"
 #include "generation/random_source.h"
 #include "platform/process_safety.h"
+#include "platform/windows/system_reason.h"
 #include "ui/ui_texts.h"
 #include "ui/win32/fatal_error.h"
 #include "ui/win32/main_window.h"
 #include "ui/win32/message_dispatch.h"
 #include "ui/win32/program_directory.h"
-#include "ui/win32/system_error_text.h"
 #include "ui/win32/wide_text.h"
 
 namespace qinghe::win32 {
@@ -49,8 +49,8 @@ int runProgram(HINSTANCE instance) {
     MainWindow window(instance, icon, directory, &endProgram);
     if (!window.create()) {
       const DWORD error = GetLastError();
-      exitCode =
-          endWithMessage(wideFromGbk(ui_texts::gbk::kMainWindowFailed) + systemErrorText(error));
+      exitCode = endWithMessage(wideFromGbk(ui_texts::gbk::kMainWindowFailed) +
+                                wideFromUtf8(platform::systemReason(error)));
     } else {
       MSG message{};
       while (GetMessageW(&message, nullptr, 0, 0) > 0) {
