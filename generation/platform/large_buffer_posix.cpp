@@ -1,7 +1,10 @@
-// Linux: every list and report buffer is mapped on its own, kept out of core dumps, and the large
-// ones are asked for transparent huge pages, so that touching a gigabyte costs a few thousand
-// page faults instead of a quarter of a million. Unmapped pages go back to the kernel, which
-// clears them before anyone else gets them.
+// Linux: every list and report buffer is mapped on its own and kept out of core dumps. Unmapped
+// pages go back to the kernel, which clears them before anyone else gets them.
+//
+// No transparent huge pages: measured on a virtual machine whose free memory goes back to the
+// host after a few idle seconds, a gigabyte of huge pages took 2.2 to 2.5 s to clear after a
+// pause (against 0.6 s in small pages), and the same 0.35 s as small pages' 0.5 s only right
+// after another run. A user starts the tool after a pause.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -10,8 +13,6 @@
 namespace qinghe {
 
 namespace {
-constexpr std::size_t kHugePagesFrom = std::size_t{4} << 20U;
-
 // More than the machine's memory cannot be touched without the kernel killing the process
 // halfway; the system may still grant the address space, so it is asked first.
 bool fitsInMemory(std::size_t size) {
@@ -35,10 +36,6 @@ char* allocateLargeBuffer(std::size_t size) noexcept {
   }
   // Passwords have no place in a core file, even where core dumps are on.
   (void)::madvise(buffer, mapped, MADV_DONTDUMP);
-  if (size >= kHugePagesFrom) {
-    // Only advice: without huge pages the buffer works the same.
-    (void)::madvise(buffer, mapped, MADV_HUGEPAGE);
-  }
   return static_cast<char*>(buffer);
 }
 

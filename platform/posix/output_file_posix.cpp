@@ -2,9 +2,11 @@
 // complete and on disk; only then does it get a name. Where the file system cannot make unnamed
 // files, a named temporary file is used, and the usual termination signals remove it first.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -22,6 +24,10 @@ namespace {
 
 // Links followed before giving up, as the kernel does.
 constexpr int kMaxLinks = 40;
+// Direct writes go in whole blocks from aligned memory at aligned offsets; 4096 covers every
+// disk's logical block.
+constexpr std::size_t kDirectAlignment = 4096;
+constexpr std::size_t kStagingBytes = std::size_t{8} << 20U;
 
 WriteFailure failure(int error) {
   return WriteFailure{std::strerror(error)};
@@ -129,6 +135,12 @@ struct OutputFile::State {
   std::string temporary;  // a named temporary file, when unnamed ones cannot be had
   bool unnamed = false;
   std::uint64_t written = 0;  // bytes of the new content so far
+  // Where the content waits to go to the disk directly (O_DIRECT), past the page cache: a
+  // gigabyte through the page cache costs the kernel several times what the disk takes, and
+  // fills memory with a second copy of the passwords. Empty where the file system has no direct
+  // writes.
+  char* staging = nullptr;
+  std::size_t staged = 0;
   std::array<struct sigaction, kCleanupSignals.size()> previousActions{};
 
   ~State() { discard(); }
@@ -146,6 +158,7 @@ struct OutputFile::State {
       restoreSignals();
       temporary.clear();
     }
+    releaseStaging();
     if (fd >= 0 && mode != Mode::standardOutput) {
       ::close(fd);
     }
@@ -204,6 +217,93 @@ struct OutputFile::State {
     return EEXIST;
   }
 
+  void startDirectWrites() {
+    void* memory =
+        ::mmap(nullptr, kStagingBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) {
+      return;  // the page cache it is
+    }
+    (void)::madvise(memory, kStagingBytes, MADV_DONTDUMP);
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_DIRECT) != 0) {
+      ::munmap(memory, kStagingBytes);
+      return;
+    }
+    staging = static_cast<char*>(memory);
+  }
+
+  void releaseStaging() noexcept {
+    if (staging != nullptr) {
+      ::explicit_bzero(staging, kStagingBytes);
+      ::munmap(staging, kStagingBytes);
+      staging = nullptr;
+      staged = 0;
+    }
+  }
+
+  // Back to the page cache, for the unaligned end or where direct writes are refused.
+  int stopDirectWrites() {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_DIRECT) != 0) {
+      return errno;
+    }
+    return 0;
+  }
+
+  // The staged bytes out: whole blocks directly, then (at the end) the rest through the cache.
+  int writeStaged(bool last) {
+    const std::size_t direct = staged & ~(kDirectAlignment - 1);
+    std::size_t done = 0;
+    while (done < direct) {
+      const ssize_t n = ::write(fd, staging + done, direct - done);
+      if (n > 0) {
+        done += static_cast<std::size_t>(n);
+        continue;
+      }
+      if (n < 0 && errno == EINTR) {
+        continue;
+      }
+      if (n < 0 && errno != EINVAL) {
+        return errno;
+      }
+      // Refused (a short write left the offset unaligned, or the file system will not): the
+      // rest goes through the cache.
+      break;
+    }
+    const bool throughCache = last || done < direct;
+    if (throughCache) {
+      if (const int error = stopDirectWrites(); error != 0) {
+        return error;
+      }
+      if (const int error = writeAll(fd, std::string_view(staging + done, staged - done));
+          error != 0) {
+        return error;
+      }
+      releaseStaging();
+      return 0;
+    }
+    staged = 0;
+    return 0;
+  }
+
+  int stage(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const std::size_t take = std::min(bytes.size(), kStagingBytes - staged);
+      std::memcpy(staging + staged, bytes.data(), take);
+      staged += take;
+      bytes.remove_prefix(take);
+      if (staged == kStagingBytes) {
+        if (const int error = writeStaged(false); error != 0) {
+          return error;
+        }
+        if (staging == nullptr) {
+          return writeAll(fd, bytes);  // direct writes were refused: the rest as it comes
+        }
+      }
+    }
+    return 0;
+  }
+
   int openReplacement(const std::string& path) {
     const std::string folder = folderOf(path);
     name = nameOf(path);
@@ -214,13 +314,18 @@ struct OutputFile::State {
     fd = ::openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd >= 0) {
       unnamed = true;
+      startDirectWrites();
       return 0;
     }
     // Kernels and file systems without unnamed files say so in one of these ways.
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
       return errno;
     }
-    return createNamedTemporary(folder);
+    const int error = createNamedTemporary(folder);
+    if (error == 0) {
+      startDirectWrites();
+    }
+    return error;
   }
 
   // Gives the complete unnamed file the target's name.
@@ -317,6 +422,12 @@ std::optional<WriteFailure> OutputFile::open() {
 
 std::optional<WriteFailure> OutputFile::write(std::string_view bytes) {
   State& s = *state_;
+  if (s.staging != nullptr) {
+    if (const int error = s.stage(bytes); error != 0) {
+      return failure(error);
+    }
+    return std::nullopt;
+  }
   if (const int error = writeAll(s.fd, bytes); error != 0) {
     return failure(error);
   }
@@ -339,6 +450,12 @@ std::optional<WriteFailure> OutputFile::commit() {
     const int closed = ::close(s.fd);
     s.fd = -1;
     return closed != 0 ? std::optional(failure(errno)) : std::nullopt;
+  }
+  if (s.staging != nullptr) {
+    if (const int error = s.writeStaged(true); error != 0) {
+      s.discard();
+      return failure(error);
+    }
   }
   if (::fsync(s.fd) != 0) {
     const int error = errno;
