@@ -19,20 +19,37 @@ constexpr std::int64_t kProgressStep = 1 << 16;
 // processor's nearest cache.
 constexpr std::size_t kScratchBytes = 16384;
 
-// Writes the decimal ordinal at out and returns the byte after it.
-char* writeOrdinal(char* out, std::int64_t ordinal) {
-  std::array<char, 20> digits{};
-  std::size_t n = 0;
-  auto value = static_cast<std::uint64_t>(ordinal);
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10U);
-    value /= 10U;
-  } while (value != 0);
-  while (n > 0) {
-    *out++ = digits[--n];
+// The decimal text of an ordinal that moves on by one, line after line: counting in the text
+// itself costs a byte or two per line where converting the number anew costs a division per
+// digit.
+class OrdinalText {
+ public:
+  explicit OrdinalText(std::int64_t ordinal) {
+    auto value = static_cast<std::uint64_t>(ordinal);
+    do {
+      digits_[--start_] = static_cast<char>('0' + value % 10U);
+      value /= 10U;
+    } while (value != 0);
   }
-  return out;
-}
+  [[nodiscard]] std::string_view text() const {
+    return {digits_.data() + start_, digits_.size() - start_};
+  }
+  void next() {
+    std::size_t at = digits_.size();
+    while (at > start_ && digits_[at - 1] == '9') {
+      digits_[--at] = '0';
+    }
+    if (at == start_) {
+      digits_[--start_] = '1';
+    } else {
+      ++digits_[at - 1];
+    }
+  }
+
+ private:
+  std::array<char, 20> digits_{};
+  std::size_t start_ = digits_.size();
+};
 
 std::size_t digitsOf(std::int64_t ordinal) {
   std::size_t digits = 1;
@@ -95,10 +112,12 @@ char* PasswordLines::write(char* out, std::int64_t first, std::int64_t last, Ran
   const bool inPlace = passwordLength_ > kScratchBytes;
   std::size_t inBatch = 0;
   std::size_t batchSize = 0;
+  OrdinalText ordinalText(first);
   for (std::int64_t ordinal = first; ordinal <= last; ++ordinal) {
     if (numbered_) {
       out = append(out, kIdPrefix);
-      out = writeOrdinal(out, ordinal);
+      out = append(out, ordinalText.text());
+      ordinalText.next();
       out = append(out, kGap);
       out = append(out, mark_);
     }

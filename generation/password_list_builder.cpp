@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "generation/large_buffer.h"
 #include "generation/password_lines.h"
 #include "generation/password_set.h"
 
@@ -129,8 +130,9 @@ ReportText PasswordListBuilder::buildPasswordList(std::int32_t length, std::int3
       }
     };
     try {
-      char* const end =
-          lines.write(list.data() + lines.sizeOfFirst(first - 1), first, last, source, progress);
+      char* const start = list.data() + lines.sizeOfFirst(first - 1);
+      prepareForWriting(start, lines.sizeOfFirst(last) - lines.sizeOfFirst(first - 1));
+      char* const end = lines.write(start, first, last, source, progress);
       // Every byte counted in advance is written, no more and no fewer.
       assert(static_cast<std::uint64_t>(end - list.data()) == lines.sizeOfFirst(last));
       (void)end;

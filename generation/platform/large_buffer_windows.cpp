@@ -13,6 +13,8 @@ char* allocateClearedLargeBuffer(std::size_t size) noexcept {
   return static_cast<char*>(std::calloc(size == 0 ? 1 : size, 1));
 }
 
+void prepareForWriting(char* /*from*/, std::size_t /*size*/) noexcept {}
+
 void releaseLargeBuffer(char* buffer, std::size_t /*size*/) noexcept {
   std::free(buffer);
 }
