@@ -15,9 +15,6 @@
 namespace qinghe {
 
 namespace {
-#ifndef MADV_POPULATE_WRITE
-constexpr int MADV_POPULATE_WRITE = 23;  // Linux 5.14; older kernels refuse it, which is harmless
-#endif
 
 // More than the machine's memory cannot be touched without the kernel killing the process
 // halfway; the system may still grant the address space, so it is asked first.
@@ -52,6 +49,7 @@ char* allocateClearedLargeBuffer(std::size_t size) noexcept {
 
 void prepareForWriting(char* from, std::size_t size) noexcept {
   // Measured on 1.25 GB: 0.29 s of the kernel's time against 0.4 to 0.5 s in page faults.
+  // Kernels before 5.14 refuse the advice, which changes nothing.
   const auto pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
   const auto start = (reinterpret_cast<std::uintptr_t>(from) + pageSize - 1) & ~(pageSize - 1);
   const auto end = (reinterpret_cast<std::uintptr_t>(from) + size) & ~(pageSize - 1);
