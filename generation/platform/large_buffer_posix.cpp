@@ -51,10 +51,14 @@ void prepareForWriting(char* from, std::size_t size) noexcept {
   // Measured on 1.25 GB: 0.29 s of the kernel's time against 0.4 to 0.5 s in page faults.
   // Kernels before 5.14 refuse the advice, which changes nothing.
   const auto pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-  const auto start = (reinterpret_cast<std::uintptr_t>(from) + pageSize - 1) & ~(pageSize - 1);
-  const auto end = (reinterpret_cast<std::uintptr_t>(from) + size) & ~(pageSize - 1);
-  if (end > start) {
-    (void)::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+  const auto address = reinterpret_cast<std::uintptr_t>(from);
+  // Whole pages inside the part: a page shared with a neighbour's part is left to its fault.
+  const std::uintptr_t skip = (pageSize - address % pageSize) % pageSize;
+  if (size > skip) {
+    const std::size_t pages = (size - skip) / pageSize * pageSize;
+    if (pages > 0) {
+      (void)::madvise(from + skip, pages, MADV_POPULATE_WRITE);
+    }
   }
 }
 
