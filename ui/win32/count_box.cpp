@@ -1,19 +1,26 @@
 #include "ui/win32/count_box.h"
 
-#include "ui/win32/message_value.h"
+#include <commctrl.h>
+
 #include "ui/window_layout.h"
 
 namespace qinghe::win32 {
 
 namespace {
 
-// The edit control's own procedure, which the filter hands every other message to.
-LRESULT CALLBACK countBoxProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
-  const auto original = fromMessageValue<WNDPROC>(GetWindowLongPtrW(edit, GWLP_USERDATA));
+constexpr UINT_PTR kCountBoxSubclassId = 1;
+
+// Drops the typed characters the box does not take; everything else goes on to the edit
+// control (DefSubclassProc).
+LRESULT CALLBACK countBoxProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
+                                   UINT_PTR /*id*/, DWORD_PTR /*data*/) {
   if (message == WM_CHAR && !countBoxTakesTypedCharacter(static_cast<wchar_t>(wParam))) {
     return 0;
   }
-  return CallWindowProcW(original, edit, message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    RemoveWindowSubclass(edit, &countBoxProcedure, kCountBoxSubclassId);
+  }
+  return DefSubclassProc(edit, message, wParam, lParam);
 }
 
 }  // namespace
@@ -25,9 +32,7 @@ bool countBoxTakesTypedCharacter(wchar_t character) {
 
 void makeCountBox(HWND edit) {
   SendMessageW(edit, EM_SETLIMITTEXT, kCountMaxCharacters, 0);
-  // The original procedure is kept before the filter can be called.
-  SetWindowLongPtrW(edit, GWLP_USERDATA, GetWindowLongPtrW(edit, GWLP_WNDPROC));
-  SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&countBoxProcedure));
+  SetWindowSubclass(edit, &countBoxProcedure, kCountBoxSubclassId, 0);
 }
 
 }  // namespace qinghe::win32

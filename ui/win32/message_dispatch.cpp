@@ -1,11 +1,28 @@
 #include "ui/win32/message_dispatch.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
 namespace qinghe::win32 {
 
 namespace {
 
+// Shown, enabled, and a tab stop or a radio button. A radio button counts whatever its
+// WS_TABSTOP says: the button control moves that style to the checked button of its group and
+// takes it from the others (Wine's and Windows' buttons alike; with Common Controls version 6
+// already at the first BM_SETCHECK), while the layout's Tab order visits every radio button.
+bool stopsTab(HWND child) {
+  const auto style = static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE));
+  if ((style & WS_VISIBLE) == 0 || (style & WS_DISABLED) != 0) {
+    return false;
+  }
+  return (style & WS_TABSTOP) != 0 ||
+         (SendMessageW(child, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) != 0;
+}
+
 void moveFocus(HWND keyWindow, HWND focus, bool backwards) {
-  HWND next = GetNextDlgTabItem(keyWindow, focus, backwards ? TRUE : FALSE);
+  HWND next = nextTabStop(keyWindow, focus, backwards);
   if (next == nullptr) {
     return;
   }
@@ -59,6 +76,33 @@ bool handleWindowKeys(const MSG& message, HWND keyWindow) {
 }
 
 }  // namespace
+
+HWND nextTabStop(HWND window, HWND from, bool backwards) {
+  std::vector<HWND> children;
+  for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    children.push_back(child);
+  }
+  if (children.empty()) {
+    return nullptr;
+  }
+  // The child of window that holds from (a drop-down box's own edit box, say); none when from
+  // is window itself, and Tab then starts at the first child, Shift+Tab at the last.
+  HWND holder = from == window ? nullptr : from;
+  while (holder != nullptr && GetParent(holder) != window) {
+    holder = GetParent(holder);
+  }
+  const auto count = static_cast<std::ptrdiff_t>(children.size());
+  const auto found = std::find(children.begin(), children.end(), holder);
+  std::ptrdiff_t at = found != children.end() ? found - children.begin() : (backwards ? 0 : -1);
+  for (std::ptrdiff_t step = 0; step < count; ++step) {
+    at = ((backwards ? at - 1 : at + 1) % count + count) % count;
+    if (stopsTab(children[static_cast<std::size_t>(at)])) {
+      return children[static_cast<std::size_t>(at)];
+    }
+  }
+  return nullptr;
+}
 
 void dispatchMessage(MSG& message, HWND keyWindow) {
   if (handleWindowKeys(message, keyWindow)) {

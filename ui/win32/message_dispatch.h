@@ -10,6 +10,11 @@ namespace qinghe::win32 {
 // of the window is a default button. keyWindow may be null.
 void dispatchMessage(MSG& message, HWND keyWindow);
 
+// Where Tab (or, backwards, Shift+Tab) moves the focus from the control from among the children
+// of window: the next one in creation order, round to the first, that is shown, enabled and a
+// tab stop or a radio button. Null when no child qualifies.
+HWND nextTabStop(HWND window, HWND from, bool backwards);
+
 // Handles every message already waiting, without waiting for a new one. A quit request is left
 // in the queue for the message loop.
 void drainMessages(HWND keyWindow);

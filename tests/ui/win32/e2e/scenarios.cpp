@@ -403,6 +403,26 @@ void keyboard(const Paths& paths) {
              program.controlText(ControlId::标签4).empty(),
          "Enter started a run");
 
+  // With the other radio button checked, Tab still visits both: the button control gives the
+  // tab stop style to the checked one alone.
+  program.click(ControlId::单选框1);
+  expect(waitUntil([&] {
+           return program.focus() == program.control(ControlId::单选框1) &&
+                  SendMessageW(program.control(ControlId::单选框1), BM_GETCHECK, 0, 0) ==
+                      BST_CHECKED;
+         }),
+         "a click on 单选框1 did not check it and give it the focus");
+  // One round, from 单选框1 back to it (order ends where it began).
+  const std::size_t round = order.size() - 1;
+  const auto start = static_cast<std::size_t>(
+      std::find(order.begin(), order.end(), ControlId::单选框1) - order.begin());
+  for (std::size_t step = 1; step <= round; ++step) {
+    const ControlId next = order.at((start + step) % round);
+    program.pressKey(program.focus(), VK_TAB);
+    expect(waitUntil([&] { return program.focus() == program.control(next); }, 3s),
+           "with 单选框1 checked, Tab does not move on to " + std::string(controlSpec(next).name));
+  }
+
   program.pressKey(program.focus(), VK_ESCAPE);
   DWORD exitCode = 1;
   expect(program.waitForExit(exitCode), "Esc did not close the window");
