@@ -1,7 +1,5 @@
 #include "app/cli/mo_catalogue.h"
 
-#include <algorithm>
-
 namespace qinghe::cli {
 
 namespace {
@@ -75,6 +73,9 @@ std::string_view MoCatalogue::translation(std::size_t index) const {
 }
 
 const char* MoCatalogue::find(std::string_view original) const {
+  if (original.empty()) {
+    return nullptr;  // the header's entry, not a message
+  }
   // msgfmt sorts the originals bytewise.
   std::size_t low = 0;
   std::size_t high = count_;
