@@ -80,7 +80,8 @@ std::variant<std::vector<std::string>, NamesRefusal> readAccountNames(const std:
     bytes.append(piece.data(), static_cast<std::size_t>(file.gcount()));
   }
   if (!file.is_open() || file.bad()) {
-    return NamesRefusal{fillIn(tr("cannot read the account names file '{0}'"), {printableText(path)})};
+    return NamesRefusal{
+        fillIn(tr("cannot read the account names file '{0}'"), {printableText(path)})};
   }
   return accountNamesFrom(bytes);
 }

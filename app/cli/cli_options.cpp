@@ -440,10 +440,10 @@ std::optional<UsageError> applyRules(CliOptions& options) {
   if (options.length < shortest) {
     // TRANSLATORS: {0} is the least length, which is also the number of classes of characters of
     // the kind, named by {1} in English and {2} in Chinese.
-    return error(fillIn(tr("option --each-class needs a length of at least {0}, one character of "
-                           "each class of the kind '{1}', but the length is {3}"),
-                        {std::to_string(shortest), kindEnglish, kindChinese,
-                         std::to_string(options.length)}));
+    return error(fillIn(
+        tr("option --each-class needs a length of at least {0}, one character of "
+           "each class of the kind '{1}', but the length is {3}"),
+        {std::to_string(shortest), kindEnglish, kindChinese, std::to_string(options.length)}));
   }
   if (options.names && options.format != ListFormat::csv && options.format != ListFormat::jsonl) {
     return error(tr("option --names is only for --format csv or --format jsonl"));
@@ -552,86 +552,86 @@ std::variant<CliOptions, UsageError> parseCliOptions(std::span<const std::string
 
 std::string helpText() {
   // In paragraphs, so that a change to one leaves the translations of the others standing.
-  std::string text = tr(
-      "Usage: qinghe-passgen-cli [OPTION]...\n"
-      "Makes a batch of random passwords (from the operating system's secure random numbers)\n"
-      "and writes it to a file or to standard output.\n"
-      "\n");
-  text += tr(
-      "  -l, --length N      characters in each password, 0 or more (default 30)\n"
-      "  -n, --count N       number of passwords, 0 to 2147483647 (default 1000)\n"
-      "  -k, --kind KIND     the kind of characters (default digits+letters):\n"
-      "                        digits                 letters\n"
-      "                        symbols                digits+letters\n"
-      "                        digits+symbols\n"
-      "                        letters+symbols\n"
-      "                        digits+letters+symbols\n"
-      "                      (the Chinese names are known too)\n"
-      "  -p, --plain         the passwords alone, one a line (the same as --format plain)\n"
-      "  -f, --format FORM   numbered (default: a list with a header, numbers and a mark on\n"
-      "                      each side of a password), plain (the passwords alone), csv (the\n"
-      "                      two columns id,password under a header row, RFC 4180 quoting,\n"
-      "                      CR LF) or jsonl (one {\"id\":1,\"password\":\"...\"} a line);\n"
-      "                      csv and jsonl are written while they are made\n"
-      "      --names FILE    account names, one a line (UTF-8, blank lines skipped; - for\n"
-      "                      standard input), for csv and jsonl only: one password for each\n"
-      "                      name (--count, if given, must agree), a name column in place of\n"
-      "                      the id\n"
-      "      --symbols CHARS these characters as the kind's symbols (printable ASCII\n"
-      "                      punctuation or a space, each at most once)\n"
-      "      --exclude CHARS leave these characters out of the kind's characters\n"
-      "      --no-look-alikes\n"
-      "                      leave out the characters easily taken for others: O 0 o I l 1 |\n"
-      "      --each-class    every password holds each class of characters of the kind\n"
-      "                      (digits, letters, symbols), drawn again whole until it does, so\n"
-      "                      that all such passwords are equally likely\n"
-      "  -u, --unique        no two passwords of a batch alike; a count above the passwords\n"
-      "                      the rules allow is refused, one above half of them is warned of\n"
-      "                      as slow\n"
-      "      --stats         tell on standard error the number of characters, the strength\n"
-      "                      of a password in bits and (without --unique) the chance of a\n"
-      "                      repeated password in the batch; warn below 64 bits\n"
-      "  -o, --output FILE   write to FILE (it appears under that name only when complete and\n"
-      "                      on the disk, with permissions 0600); standard output by default,\n"
-      "                      and -o - is standard output too\n"
-      "      --encoding ENC  the header's encoding: gbk or utf-8 (for a file or a pipe utf-8\n"
-      "                      in a UTF-8 locale, as the Linux desktop program saves, gbk in\n"
-      "                      any other; for a terminal, the terminal's encoding)\n"
-      "  -j, --threads N     threads that generate (default 0: one per processor core; a\n"
-      "                      small batch uses one)\n"
-      "  -q, --quiet         no progress bar\n"
-      "  -h, --help          show this help\n"
-      "  -V, --version       show the version\n"
-      "  --                  the end of the options (no argument may follow)\n"
-      "\n");
-  text += tr(
-      "A value may come as an argument of its own (-n 5, --count 5) or joined to its option\n"
-      "(-n5, --count=5); a separate value that is an option itself (as in -o --plain) is taken\n"
-      "for a value left out and refused: to mean it, join it (-o--plain).\n"
-      "A long option may be shortened while it stays unambiguous (--coun 5 is --count 5).\n"
-      "When an option is given more than once, the last one counts.\n"
-      "\n");
-  text += tr(
-      "Examples:\n"
-      "    qinghe-passgen-cli -n 5 -l 16 -k digits+letters+symbols --plain\n"
-      "    qinghe-passgen-cli --count 100000 --output passwords.txt\n"
-      "    qinghe-passgen-cli -p -n 5 -l 12 -k digits+letters+symbols --symbols '!@#-_' "
-      "--each-class\n"
-      "    qinghe-passgen-cli -p -n 5 -l 10 --exclude abc --no-look-alikes\n"
-      "    qinghe-passgen-cli -p -n 1000 -l 3 -k digits --unique      (000 to 999, each once)\n"
-      "    qinghe-passgen-cli -p -n 1000000 -l 10 --stats -o passwords.txt\n"
-      "    qinghe-passgen-cli --format csv -l 16 --names accounts.txt -o passwords.csv\n"
-      "    qinghe-passgen-cli --format jsonl -n 3 -l 12\n"
-      "\n");
-  text += tr(
-      "Exit status:\n"
-      "  0    success\n"
-      "  1    a file or standard output could not be written, or the secure random number\n"
-      "       generator of the system failed\n"
-      "  2    a wrong option or value\n"
-      "  255  out of memory\n"
-      "When the reader of the output ends first (as with | head), the tool ends quietly, as\n"
-      "other tools do (ended by SIGPIPE, or with exit status 141).\n");
+  std::string text =
+      tr("Usage: qinghe-passgen-cli [OPTION]...\n"
+         "Makes a batch of random passwords (from the operating system's secure random numbers)\n"
+         "and writes it to a file or to standard output.\n"
+         "\n");
+  text +=
+      tr("  -l, --length N      characters in each password, 0 or more (default 30)\n"
+         "  -n, --count N       number of passwords, 0 to 2147483647 (default 1000)\n"
+         "  -k, --kind KIND     the kind of characters (default digits+letters):\n"
+         "                        digits                 letters\n"
+         "                        symbols                digits+letters\n"
+         "                        digits+symbols\n"
+         "                        letters+symbols\n"
+         "                        digits+letters+symbols\n"
+         "                      (the Chinese names are known too)\n"
+         "  -p, --plain         the passwords alone, one a line (the same as --format plain)\n"
+         "  -f, --format FORM   numbered (default: a list with a header, numbers and a mark on\n"
+         "                      each side of a password), plain (the passwords alone), csv (the\n"
+         "                      two columns id,password under a header row, RFC 4180 quoting,\n"
+         "                      CR LF) or jsonl (one {\"id\":1,\"password\":\"...\"} a line);\n"
+         "                      csv and jsonl are written while they are made\n"
+         "      --names FILE    account names, one a line (UTF-8, blank lines skipped; - for\n"
+         "                      standard input), for csv and jsonl only: one password for each\n"
+         "                      name (--count, if given, must agree), a name column in place of\n"
+         "                      the id\n"
+         "      --symbols CHARS these characters as the kind's symbols (printable ASCII\n"
+         "                      punctuation or a space, each at most once)\n"
+         "      --exclude CHARS leave these characters out of the kind's characters\n"
+         "      --no-look-alikes\n"
+         "                      leave out the characters easily taken for others: O 0 o I l 1 |\n"
+         "      --each-class    every password holds each class of characters of the kind\n"
+         "                      (digits, letters, symbols), drawn again whole until it does, so\n"
+         "                      that all such passwords are equally likely\n"
+         "  -u, --unique        no two passwords of a batch alike; a count above the passwords\n"
+         "                      the rules allow is refused, one above half of them is warned of\n"
+         "                      as slow\n"
+         "      --stats         tell on standard error the number of characters, the strength\n"
+         "                      of a password in bits and (without --unique) the chance of a\n"
+         "                      repeated password in the batch; warn below 64 bits\n"
+         "  -o, --output FILE   write to FILE (it appears under that name only when complete and\n"
+         "                      on the disk, with permissions 0600); standard output by default,\n"
+         "                      and -o - is standard output too\n"
+         "      --encoding ENC  the header's encoding: gbk or utf-8 (for a file or a pipe utf-8\n"
+         "                      in a UTF-8 locale, as the Linux desktop program saves, gbk in\n"
+         "                      any other; for a terminal, the terminal's encoding)\n"
+         "  -j, --threads N     threads that generate (default 0: one per processor core; a\n"
+         "                      small batch uses one)\n"
+         "  -q, --quiet         no progress bar\n"
+         "  -h, --help          show this help\n"
+         "  -V, --version       show the version\n"
+         "  --                  the end of the options (no argument may follow)\n"
+         "\n");
+  text +=
+      tr("A value may come as an argument of its own (-n 5, --count 5) or joined to its option\n"
+         "(-n5, --count=5); a separate value that is an option itself (as in -o --plain) is taken\n"
+         "for a value left out and refused: to mean it, join it (-o--plain).\n"
+         "A long option may be shortened while it stays unambiguous (--coun 5 is --count 5).\n"
+         "When an option is given more than once, the last one counts.\n"
+         "\n");
+  text +=
+      tr("Examples:\n"
+         "    qinghe-passgen-cli -n 5 -l 16 -k digits+letters+symbols --plain\n"
+         "    qinghe-passgen-cli --count 100000 --output passwords.txt\n"
+         "    qinghe-passgen-cli -p -n 5 -l 12 -k digits+letters+symbols --symbols '!@#-_' "
+         "--each-class\n"
+         "    qinghe-passgen-cli -p -n 5 -l 10 --exclude abc --no-look-alikes\n"
+         "    qinghe-passgen-cli -p -n 1000 -l 3 -k digits --unique      (000 to 999, each once)\n"
+         "    qinghe-passgen-cli -p -n 1000000 -l 10 --stats -o passwords.txt\n"
+         "    qinghe-passgen-cli --format csv -l 16 --names accounts.txt -o passwords.csv\n"
+         "    qinghe-passgen-cli --format jsonl -n 3 -l 12\n"
+         "\n");
+  text +=
+      tr("Exit status:\n"
+         "  0    success\n"
+         "  1    a file or standard output could not be written, or the secure random number\n"
+         "       generator of the system failed\n"
+         "  2    a wrong option or value\n"
+         "  255  out of memory\n"
+         "When the reader of the output ends first (as with | head), the tool ends quietly, as\n"
+         "other tools do (ended by SIGPIPE, or with exit status 141).\n");
   return text;
 }
 

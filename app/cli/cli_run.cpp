@@ -138,7 +138,8 @@ bool checkRun(CliOptions& options, std::vector<std::string>& names) {
     names = std::get<std::vector<std::string>>(std::move(read));
     const std::size_t most = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
     if (names.size() > most) {
-      writeStandardError(std::string(programPrefix()) + tr("more than 2147483647 account names") + "\n");
+      writeStandardError(std::string(programPrefix()) + tr("more than 2147483647 account names") +
+                         "\n");
       return false;
     }
     const auto count = static_cast<std::int32_t>(names.size());
@@ -227,16 +228,18 @@ int runCli(std::span<const std::string_view> args) noexcept {
     return generate(options, options.names ? &names : nullptr);
   } catch (const RandomSourceFailure&) {
     writeStandardError(programPrefix());
-    writeStandardError(tr("the system's secure random number generator failed; no password can be "
-                          "made, and the program ends."));
+    writeStandardError(
+        tr("the system's secure random number generator failed; no password can be "
+           "made, and the program ends."));
     writeStandardError("\n");
     return kExitWriteFailed;
   } catch (const std::bad_alloc& failure) {
     sayOutOfMemory(failure);
     if (numbered) {
       writeStandardError(programPrefix());
-      writeStandardError(tr("the numbered list is built whole in memory; --plain lists the "
-                            "passwords alone, written while they are made, in almost no memory."));
+      writeStandardError(
+          tr("the numbered list is built whole in memory; --plain lists the "
+             "passwords alone, written while they are made, in almost no memory."));
       writeStandardError("\n");
     }
     return kExitOutOfMemory;

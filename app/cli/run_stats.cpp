@@ -52,8 +52,9 @@ std::string statsText(const PasswordPolicy& policy, std::int32_t length, std::in
                    {std::to_string(count), percentText(log10RepeatChance(possible, count))});
   }
   if (possible.log2() < kStrongBits) {
-    text += tr("Warning: below 64 bits a password, within reach of a determined search; make the "
-               "passwords longer or allow more characters\n");
+    text +=
+        tr("Warning: below 64 bits a password, within reach of a determined search; make the "
+           "passwords longer or allow more characters\n");
   }
   return text;
 }

@@ -87,8 +87,8 @@ DWORD writeText(HANDLE handle, std::string_view utf8) {
     if (console) {
       for (int written = 0; written < units;) {
         DWORD now = 0;
-        if (!WriteConsoleW(handle, wide.data() + written, static_cast<DWORD>(units - written),
-                           &now, nullptr)) {
+        if (!WriteConsoleW(handle, wide.data() + written, static_cast<DWORD>(units - written), &now,
+                           nullptr)) {
           return GetLastError();
         }
         if (now == 0) {
@@ -100,7 +100,8 @@ DWORD writeText(HANDLE handle, std::string_view utf8) {
     }
     const int bytes = WideCharToMultiByte(codePage, 0, wide.data(), units, narrow.data(),
                                           static_cast<int>(narrow.size()), nullptr, nullptr);
-    if (const DWORD error = writeAll(handle, std::string_view(narrow.data(), bytes > 0 ? bytes : 0));
+    if (const DWORD error =
+            writeAll(handle, std::string_view(narrow.data(), bytes > 0 ? bytes : 0));
         error != 0) {
       return error;
     }

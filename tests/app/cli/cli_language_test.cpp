@@ -71,12 +71,12 @@ class CliLanguage : public ::testing::Test {
  protected:
   // A GBK locale of the tests' own: the machine need not have one.
   static void SetUpTestSuite() {
-    locales_ = new fs::path(fs::temp_directory_path() /
-                            ("qh-cli-locales-" + std::to_string(::getpid())));
+    locales_ =
+        new fs::path(fs::temp_directory_path() / ("qh-cli-locales-" + std::to_string(::getpid())));
     fs::create_directories(*locales_);
     ChildSetup setup;
-    setup.arguments = {"/usr/bin/localedef", "-i", "zh_CN", "-f", "GBK",
-                       (*locales_ / "zh_CN.GBK").string()};
+    setup.arguments = {
+        "/usr/bin/localedef", "-i", "zh_CN", "-f", "GBK", (*locales_ / "zh_CN.GBK").string()};
     const ChildOutcome made = runChild(setup, *locales_);
     ASSERT_TRUE(fs::exists(*locales_ / "zh_CN.GBK")) << made.err;
   }
@@ -103,7 +103,8 @@ class CliLanguage : public ::testing::Test {
     setup.arguments = {QH_CLI_PATH};
     setup.arguments.insert(setup.arguments.end(), args.begin(), args.end());
     setup.addedEnvironment = environment;
-    for (const std::string_view name : {"LANGUAGE=", "LC_ALL=", "LC_MESSAGES=", "LC_CTYPE=", "LANG="}) {
+    for (const std::string_view name :
+         {"LANGUAGE=", "LC_ALL=", "LC_MESSAGES=", "LC_CTYPE=", "LANG="}) {
       if (std::none_of(environment.begin(), environment.end(),
                        [&](const std::string& setting) { return setting.starts_with(name); })) {
         setup.addedEnvironment.emplace_back(name);  // empty: as if not set

@@ -48,8 +48,8 @@ Outcome runTool(const std::wstring& arguments, DWORD creationFlags) {
   const fs::path folder = fs::temp_directory_path();
   static int runs = 0;
   ++runs;
-  const std::wstring stem = L"qh-cli-language-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                            std::to_wstring(runs);
+  const std::wstring stem =
+      L"qh-cli-language-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(runs);
   const fs::path outPath = folder / (stem + L"-out.txt");
   const fs::path errPath = folder / (stem + L"-err.txt");
   Outcome outcome;
@@ -64,9 +64,8 @@ Outcome runTool(const std::wstring& arguments, DWORD creationFlags) {
     startup.hStdError = err;
     std::wstring commandLine = L"\"" + program.wstring() + L"\" " + arguments;
     PROCESS_INFORMATION process{};
-    const BOOL started =
-        CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                       creationFlags, nullptr, nullptr, &startup, &process);
+    const BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                        creationFlags, nullptr, nullptr, &startup, &process);
     CloseHandle(out);
     CloseHandle(err);
     EXPECT_TRUE(started) << GetLastError();
@@ -123,8 +122,9 @@ TEST(CliWindowsLanguage, HelpAndErrorsInTheInterfaceLanguageInTheStreamsCodePage
         << c.codePage << ": " << help.out.substr(0, 80);
     const Outcome bad = runTool(L"--count x", c.creationFlags);
     EXPECT_EQ(bad.exitCode, 2U);
-    EXPECT_EQ(bad.err, inCodePage(c.codePage, L"qinghe-passgen-cli：选项 --count 的取值 “x” "
-                                              L"不是整数（用 --help 查看用法）\n"))
+    EXPECT_EQ(bad.err, inCodePage(c.codePage,
+                                  L"qinghe-passgen-cli：选项 --count 的取值 “x” "
+                                  L"不是整数（用 --help 查看用法）\n"))
         << c.codePage;
     // The report is data: the numbered header in code page 936 as ever.
     const Outcome report = runTool(L"-n 2 -l 4", c.creationFlags);

@@ -92,8 +92,8 @@ TEST(MoCatalogue, MalformedBytesGiveAnEmptyCatalogue) {
   const std::vector<unsigned char> good = builtCatalogue();
   ASSERT_GT(good.size(), 28U);
   std::vector<std::vector<unsigned char>> bad;
-  bad.emplace_back();                                         // nothing
-  bad.emplace_back(good.begin(), good.begin() + 19);          // a header cut short
+  bad.emplace_back();                                              // nothing
+  bad.emplace_back(good.begin(), good.begin() + 19);               // a header cut short
   bad.emplace_back(good.begin(), good.begin() + good.size() / 2);  // strings cut off
   bad.push_back(good);
   bad.back()[0] ^= 0xFFU;  // not the magic number
