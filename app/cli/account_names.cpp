@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "app/cli/cli_platform.h"
+#include "app/cli/messages.h"
 #include "app/cli/printable_text.h"
 #include "platform/output_file.h"
 
@@ -21,14 +22,14 @@ bool isBlank(std::string_view line) {
 std::string_view flawOf(std::string_view line) {
   for (std::size_t at = 0; at < line.size();) {
     if (line[at] == '\0') {
-      return "含有空字节";
+      return tr("holds a NUL byte");
     }
     if (line[at] == '\r') {
-      return "含有回车符";
+      return tr("holds a carriage return");
     }
     const std::size_t length = utf8CharacterLength(line.substr(at));
     if (length == 0) {
-      return "不是有效的 UTF-8";
+      return tr("is not well-formed UTF-8");
     }
     at += length;
   }
@@ -55,8 +56,9 @@ std::variant<std::vector<std::string>, NamesRefusal> accountNamesFrom(std::strin
       continue;
     }
     if (const std::string_view flaw = flawOf(line); !flaw.empty()) {
-      return NamesRefusal{"账户名文件第 " + std::to_string(lineNumber) + " 行" + std::string(flaw) +
-                          "：“" + printableText(line) + "”"};
+      // TRANSLATORS: {1} says what is wrong with the line, {2} is the line.
+      return NamesRefusal{fillIn(tr("line {0} of the account names file {1}: '{2}'"),
+                                 {std::to_string(lineNumber), flaw, printableText(line)})};
     }
     names.emplace_back(line);
   }
@@ -67,7 +69,7 @@ std::variant<std::vector<std::string>, NamesRefusal> readAccountNames(const std:
   if (path == "-") {
     const auto bytes = readStandardInput();
     if (!bytes) {
-      return NamesRefusal{"无法从标准输入读取账户名"};
+      return NamesRefusal{tr("cannot read the account names from standard input")};
     }
     return accountNamesFrom(*bytes);
   }
@@ -78,7 +80,8 @@ std::variant<std::vector<std::string>, NamesRefusal> readAccountNames(const std:
     bytes.append(piece.data(), static_cast<std::size_t>(file.gcount()));
   }
   if (!file.is_open() || file.bad()) {
-    return NamesRefusal{"无法读取账户名文件 “" + printableText(path) + "”"};
+    return NamesRefusal{
+        fillIn(tr("cannot read the account names file '{0}'"), {printableText(path)})};
   }
   return accountNamesFrom(bytes);
 }

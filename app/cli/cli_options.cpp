@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "app/cli/messages.h"
 #include "app/cli/printable_text.h"
 #include "version.h"
 
@@ -16,7 +17,7 @@ namespace qinghe::cli {
 namespace {
 
 constexpr std::string_view kProgram = "qinghe-passgen-cli";
-constexpr std::int32_t kDefaultKindIndex = 3;  // 数字+字母
+constexpr std::int32_t kDefaultKindIndex = 3;  // digits+letters
 // More threads than this only wait for memory and the disk.
 constexpr std::int32_t kMostThreads = 1024;
 
@@ -169,12 +170,8 @@ std::string dashed(std::string_view letter) {
   return name;
 }
 
-std::string quoted(std::string_view text) {
-  return "“" + printableText(text) + "”";
-}
-
-UsageError error(std::string message) {
-  return {std::string(kProgram) + "：" + std::move(message) + "（用 --help 查看用法）"};
+UsageError error(const std::string& message) {
+  return {fillIn(tr("qinghe-passgen-cli: {0} (see --help for usage)"), {message})};
 }
 
 std::optional<std::int32_t> parseWholeNumber(std::string_view text, bool& outOfRange) {
@@ -219,8 +216,10 @@ std::optional<UsageError> applyValue(CliOptions& options, OptionId id, const std
       bool outOfRange = false;
       const auto number = parseWholeNumber(value, outOfRange);
       if (!number) {
-        return error("选项 " + shown + " 的取值 " + quoted(value) +
-                     (outOfRange ? " 超出范围（0 到 2147483647）" : " 不是整数"));
+        return error(fillIn(outOfRange ? tr("the value '{1}' of option {0} is out of range (0 to "
+                                            "2147483647)")
+                                       : tr("the value '{1}' of option {0} is not a whole number"),
+                            {shown, printableText(value)}));
       }
       (id == OptionId::length ? options.length : options.count) = *number;
       options.countGiven = options.countGiven || id == OptionId::count;
@@ -237,8 +236,9 @@ std::optional<UsageError> applyValue(CliOptions& options, OptionId id, const std
       } else if (lower == "jsonl") {
         options.format = ListFormat::jsonl;
       } else {
-        return error("选项 " + shown + " 的取值 " + quoted(value) +
-                     " 无效，应为 numbered、plain、csv 或 jsonl");
+        return error(fillIn(tr("the value '{1}' of option {0} is not valid: numbered, plain, csv "
+                               "or jsonl"),
+                            {shown, printableText(value)}));
       }
       break;
     }
@@ -250,22 +250,27 @@ std::optional<UsageError> applyValue(CliOptions& options, OptionId id, const std
       break;
     case OptionId::names:
       if (value.empty()) {
-        return error("选项 " + shown + " 的取值为空，应为文件路径（标准输入写作 -）");
+        return error(fillIn(tr("option {0} has an empty value; a file path is needed (- for "
+                               "standard input)"),
+                            {shown}));
       }
       options.names = std::string(value);
       break;
     case OptionId::kind:
       options.kind = findKindByName(value);
       if (options.kind == nullptr) {
-        return error("选项 " + shown + " 的取值 " + quoted(value) +
-                     " 不是已知的密码类型，可选：数字、字母、符号、数字+字母、数字+字母+符号、"
-                     "数字+符号、字母+符号，或 digits、letters、symbols、digits+letters、"
-                     "digits+letters+symbols、digits+symbols、letters+symbols");
+        return error(fillIn(tr("the value '{1}' of option {0} is not a password kind; the kinds "
+                               "are digits, letters, symbols, digits+letters, "
+                               "digits+letters+symbols, digits+symbols and letters+symbols "
+                               "(their Chinese names too)"),
+                            {shown, printableText(value)}));
       }
       break;
     case OptionId::output:
       if (value.empty()) {
-        return error("选项 " + shown + " 的取值为空，应为文件路径（标准输出写作 -）");
+        return error(fillIn(tr("option {0} has an empty value; a file path is needed (- for "
+                               "standard output)"),
+                            {shown}));
       }
       if (value == "-") {
         options.output.reset();
@@ -277,8 +282,9 @@ std::optional<UsageError> applyValue(CliOptions& options, OptionId id, const std
       bool outOfRange = false;
       const auto number = parseWholeNumber(value, outOfRange);
       if (!number || *number > kMostThreads) {
-        return error("选项 " + shown + " 的取值 " + quoted(value) + " 无效，应为 0 到 " +
-                     std::to_string(kMostThreads) + " 的整数（0 为本机的核数）");
+        return error(fillIn(tr("the value '{1}' of option {0} is not valid: a whole number from 0 "
+                               "to {2} (0: as many as the processor has cores)"),
+                            {shown, printableText(value), std::to_string(kMostThreads)}));
       }
       options.threads = static_cast<unsigned>(*number);
       break;
@@ -290,7 +296,8 @@ std::optional<UsageError> applyValue(CliOptions& options, OptionId id, const std
       } else if (lower == "utf-8" || lower == "utf8") {
         options.encoding = TextEncoding::utf8;
       } else {
-        return error("选项 " + shown + " 的取值 " + quoted(value) + " 无效，应为 gbk 或 utf-8");
+        return error(fillIn(tr("the value '{1}' of option {0} is not valid: gbk or utf-8"),
+                            {shown, printableText(value)}));
       }
       break;
     }
@@ -328,12 +335,15 @@ UsageError unknownShortOption(std::string_view arg) {
     ++at;
   }
   if (at >= arg.size()) {
-    return error("无法识别的参数 " + quoted(arg));
+    return error(fillIn(tr("unrecognized argument '{0}'"), {printableText(arg)}));
   }
   const std::size_t length = utf8CharacterLength(arg.substr(at));
   const std::string option = dashed(arg.substr(at, length == 0 ? 1 : length));
-  return error("未知选项 " + quoted(option) +
-               (option == arg ? std::string() : "（在参数 " + quoted(arg) + " 中）"));
+  if (option == arg) {
+    return error(fillIn(tr("unknown option '{0}'"), {printableText(option)}));
+  }
+  return error(fillIn(tr("unknown option '{0}' (in the argument '{1}')"),
+                      {printableText(option), printableText(arg)}));
 }
 
 // What getopt_long refused in arg, worked out from the argument itself: glibc and the MinGW-w64
@@ -341,8 +351,8 @@ UsageError unknownShortOption(std::string_view arg) {
 UsageError refusal(std::string_view arg, int returned, int letter) {
   if (!arg.starts_with("--")) {
     if (returned == ':') {
-      return error("选项 " + printableText(dashed(std::string(1, static_cast<char>(letter)))) +
-                   " 缺少取值");
+      return error(fillIn(tr("option {0} needs a value"),
+                          {printableText(dashed(std::string(1, static_cast<char>(letter))))}));
     }
     return unknownShortOption(arg);
   }
@@ -354,67 +364,89 @@ UsageError refusal(std::string_view arg, int returned, int letter) {
   if (match.candidates.size() > 1) {
     std::string names;
     for (const auto* candidate : match.candidates) {
-      names += (names.empty() ? "--" : "、--") + std::string(candidate->longName);
+      // TRANSLATORS: between the names of options in a list.
+      names += (names.empty() ? "--" : tr(", ") + std::string("--")) + candidate->longName;
     }
-    return error("选项 “" + shown + "” 有歧义，可能是 " + names);
+    return error(fillIn(tr("option '{0}' is ambiguous; it could be {1}"), {shown, names}));
   }
   if (match.option == nullptr) {
-    return error("未知选项 " + quoted(arg));
+    return error(fillIn(tr("unknown option '{0}'"), {printableText(arg)}));
   }
   if (!match.option->takesValue && equals != std::string_view::npos) {
-    return error("选项 " + shown + " 不带取值");
+    return error(fillIn(tr("option {0} takes no value"), {shown}));
   }
   if (match.option->takesValue && equals == std::string_view::npos) {
-    return error("选项 " + shown + " 缺少取值");
+    return error(fillIn(tr("option {0} needs a value"), {shown}));
   }
-  return error("无法识别的参数 " + quoted(arg));
+  return error(fillIn(tr("unrecognized argument '{0}'"), {printableText(arg)}));
 }
 
-std::string_view className(CharacterClass c) {
+// A class of characters in English and in Chinese, for a message to choose from.
+struct ClassNames {
+  std::string_view english;
+  std::string_view chinese;
+};
+
+ClassNames classNames(CharacterClass c) {
   switch (c) {
     case CharacterClass::digit:
-      return "数字";
+      return {"digits", "数字"};
     case CharacterClass::letter:
-      return "字母";
+      return {"letters", "字母"};
     default:
-      return "符号";
+      return {"symbols", "符号"};
   }
 }
 
 // The kind under the rules, or why the rules cannot be had; once every option is read, as the
 // kind may come after them.
 std::optional<UsageError> applyRules(CliOptions& options) {
-  const std::string kindName = "“" + std::string(options.kind->utf8Text) + "”";
+  // A message names the kind in English ({0} of its pattern) or in Chinese ({1}).
+  const std::string_view kindEnglish = options.kind->asciiName;
+  const std::string_view kindChinese = options.kind->utf8Text;
   auto made = PasswordPolicy::withRules(*options.kind, options.rules);
   if (const auto* failure = std::get_if<PolicyError>(&made)) {
     const std::string symbols = options.rules.symbols.value_or("");
     const std::string_view rest =
         std::string_view(symbols).substr(std::min(failure->at, symbols.size()));
     const std::size_t length = utf8CharacterLength(rest);
-    const std::string character = quoted(rest.substr(0, length == 0 ? 1 : length));
+    const std::string character = printableText(rest.substr(0, length == 0 ? 1 : length));
     switch (failure->reason) {
       case PolicyError::Reason::symbolNotAllowed:
-        return error("选项 --symbols 的取值 " + quoted(symbols) + " 中的字符 " + character +
-                     " 不能作符号：只能是可打印的 ASCII 标点或空格，不能是字母或数字");
+        return error(fillIn(tr("the character '{1}' in the value '{0}' of option --symbols cannot "
+                               "be a symbol: only printable ASCII punctuation or a space, not a "
+                               "letter or a digit"),
+                            {printableText(symbols), character}));
       case PolicyError::Reason::symbolRepeated:
-        return error("选项 --symbols 的取值 " + quoted(symbols) + " 中的字符 " + character +
-                     " 出现了不止一次");
+        return error(fillIn(tr("the character '{1}' comes more than once in the value '{0}' of "
+                               "option --symbols"),
+                            {printableText(symbols), character}));
       case PolicyError::Reason::kindHasNoSymbols:
-        return error("选项 --symbols 只用于含符号的类型，类型 " + kindName + " 不含符号");
-      case PolicyError::Reason::classEmptied:
-        return error("类型 " + kindName + " 的" + std::string(className(failure->emptied)) +
-                     "被 --symbols、--exclude 或 --no-look-alikes 全部去掉了，密码无从生成");
+        // TRANSLATORS: {0} is the kind's English name, {1} its Chinese name.
+        return error(fillIn(tr("option --symbols is only for kinds with symbols; the kind '{0}' "
+                               "has none"),
+                            {kindEnglish, kindChinese}));
+      case PolicyError::Reason::classEmptied: {
+        const ClassNames emptied = classNames(failure->emptied);
+        // TRANSLATORS: {0} and {1} name the kind in English and Chinese, {2} and {3} the class.
+        return error(fillIn(tr("--symbols, --exclude or --no-look-alikes take away all the {2} "
+                               "of the kind '{0}': no password can be made"),
+                            {kindEnglish, kindChinese, emptied.english, emptied.chinese}));
+      }
     }
   }
   options.policy.emplace(std::get<PasswordPolicy>(std::move(made)));
   const std::int32_t shortest = options.policy->shortestLength();
   if (options.length < shortest) {
-    return error("选项 --each-class 要求每个密码至少有 " + std::to_string(shortest) +
-                 " 个字符（类型 " + kindName + " 有 " + std::to_string(shortest) +
-                 " 类字符），而长度是 " + std::to_string(options.length));
+    // TRANSLATORS: {0} is the least length, which is also the number of classes of characters of
+    // the kind, named by {1} in English and {2} in Chinese.
+    return error(fillIn(
+        tr("option --each-class needs a length of at least {0}, one character of "
+           "each class of the kind '{1}', but the length is {3}"),
+        {std::to_string(shortest), kindEnglish, kindChinese, std::to_string(options.length)}));
   }
   if (options.names && options.format != ListFormat::csv && options.format != ListFormat::jsonl) {
-    return error("选项 --names 只用于 --format csv 或 --format jsonl");
+    return error(tr("option --names is only for --format csv or --format jsonl"));
   }
   return std::nullopt;
 }
@@ -435,12 +467,12 @@ std::variant<CliOptions, UsageError> parseCliOptions(std::span<const std::string
   CliOptions options;
   options.kind = &passwordKinds()[kDefaultKindIndex];
   if (args.size() >= static_cast<std::size_t>(INT_MAX)) {
-    return error("参数太多");
+    return error(tr("too many arguments"));
   }
   // getopt_long reads C strings: an argument with a NUL byte in it would be read cut short.
   for (const std::string_view arg : args) {
     if (arg.find('\0') != std::string_view::npos) {
-      return error("参数 " + quoted(arg) + " 含有空字节");
+      return error(fillIn(tr("the argument '{0}' holds a NUL byte"), {printableText(arg)}));
     }
   }
 
@@ -477,7 +509,7 @@ std::variant<CliOptions, UsageError> parseCliOptions(std::span<const std::string
       break;
     }
     if (current >= argc) {
-      return error("无法识别的参数");
+      return error(tr("unrecognized argument"));
     }
     const std::string_view arg = argAt(current);
     const KnownOption* which = findByGetoptValue(returned);
@@ -499,15 +531,16 @@ std::variant<CliOptions, UsageError> parseCliOptions(std::span<const std::string
     if (separate && looksLikeOption(value)) {
       const std::string joined =
           isLong ? shown + "=" + printableText(value) : shown + printableText(value);
-      return error("选项 " + shown + " 的取值 " + quoted(value) +
-                   " 是一个选项，可能漏写了取值；确要这个值，请与选项连写：" + joined);
+      return error(fillIn(tr("the value '{1}' of option {0} is an option itself: was the value "
+                             "left out? If it is meant, join it to the option: {2}"),
+                          {shown, printableText(value), joined}));
     }
     if (auto failure = applyValue(options, which->id, shown, value)) {
       return *failure;
     }
   }
   if (optind < argc) {
-    return error("多余的参数 " + quoted(argAt(optind)));
+    return error(fillIn(tr("extra argument '{0}'"), {printableText(argAt(optind))}));
   }
   if (options.action == Action::generate) {
     if (auto failure = applyRules(options)) {
@@ -518,71 +551,94 @@ std::variant<CliOptions, UsageError> parseCliOptions(std::span<const std::string
 }
 
 std::string helpText() {
-  return R"(用法：qinghe-passgen-cli [选项]
-成批生成随机密码（取自操作系统的安全随机数），写到文件或标准输出。
-
-  -l, --length N      每个密码的字符数，0 或更大（默认 30）
-  -n, --count N       密码个数，0 到 2147483647（默认 1000）
-  -k, --kind 类型     字符类型（默认 数字+字母）：
-                        数字 / digits          字母 / letters
-                        符号 / symbols         数字+字母 / digits+letters
-                        数字+符号 / digits+symbols
-                        字母+符号 / letters+symbols
-                        数字+字母+符号 / digits+letters+symbols
-  -p, --plain         只列密码，每行一个（即 --format plain）
-  -f, --format 格式   numbered（默认：带表头、编号和 ● 标记的清单）、plain（只列密码）、
-                      csv（id,password 两列，带表头行，RFC 4180 引号，CR LF）或
-                      jsonl（每行一个 {"id":1,"password":"..."}）；csv 与 jsonl 边生成边写出
-      --names 文件    每行一个账户名（UTF-8，空行跳过；- 为标准输入），只用于 csv 和 jsonl：
-                      密码个数即账户名个数（--count 与之不符则报错），id 列换成 name 列
-      --symbols 字符  所选类型的符号换成这些字符（可打印的 ASCII 标点或空格，各至多一次）
-      --exclude 字符  从所选类型的字符中去掉这些字符
-      --no-look-alikes
-                      去掉易混的字符 O 0 o I l 1 |
-      --each-class    每个密码都含所选类型的每一类字符（数字、字母、符号），
-                      整个密码重抽直到满足，满足的密码个个等可能
-  -u, --unique        同一批中没有两个相同的密码；个数超过规则下可能的密码数则报错，
-                      超过一半时提醒会变慢
-      --stats         在标准错误上列出字符数、每个密码的强度（位），以及
-                      （无 --unique 时）整批出现重复密码的概率；不足 64 位时警告
-  -o, --output 文件   写到文件（写完整、落盘后才以此名出现，权限 0600）；
-                      默认标准输出，写作 -o - 也是标准输出
-      --encoding 编码 表头的编码：gbk 或 utf-8（写文件或管道时，UTF-8 的区域设置
-                      默认 utf-8，与 Linux 桌面程序保存的文件相同，其他默认 gbk；
-                      写到终端时默认终端的编码）
-  -j, --threads N     生成用的线程数（默认 0：本机的核数；小批量只用一个）
-  -q, --quiet         不显示进度条
-  -h, --help          显示本帮助
-  -V, --version       显示版本
-  --                  选项到此为止（其后不能再有参数）
-
-取值可以另起一个参数（-n 5、--count 5），也可以连写（-n5、--count=5）；另起的取值若是
-一个选项（如 -o --plain），视为漏写了取值而报错，确要这个值请连写（-o--plain）。
-长选项可以缩写，只要不致混淆（--coun 5 即 --count 5）。
-同一选项给出多次时，以最后一次为准。
-
-例：qinghe-passgen-cli -n 5 -l 16 -k digits+letters+symbols --plain
-    qinghe-passgen-cli --count 100000 --output 密码.txt
-    qinghe-passgen-cli -p -n 5 -l 12 -k digits+letters+symbols --symbols '!@#-_' --each-class
-    qinghe-passgen-cli -p -n 5 -l 10 --exclude abc --no-look-alikes
-    qinghe-passgen-cli -p -n 1000 -l 3 -k digits --unique      （000 到 999 各一次）
-    qinghe-passgen-cli -p -n 1000000 -l 10 --stats -o 密码.txt
-    qinghe-passgen-cli --format csv -l 16 --names 账户.txt -o 密码.csv
-    qinghe-passgen-cli --format jsonl -n 3 -l 12
-
-退出码：
-  0    成功
-  1    无法写出文件或标准输出，或系统的安全随机数生成器出错
-  2    选项或取值有误
-  255  内存不足
-读取输出的一方先行退出时（如 | head），与其他工具一样不声不响地结束
-（被 SIGPIPE 终止，或退出码 141）。
-)";
+  // In paragraphs, so that a change to one leaves the translations of the others standing.
+  std::string text =
+      tr("Usage: qinghe-passgen-cli [OPTION]...\n"
+         "Makes a batch of random passwords (from the operating system's secure random numbers)\n"
+         "and writes it to a file or to standard output.\n"
+         "\n");
+  text +=
+      tr("  -l, --length N      characters in each password, 0 or more (default 30)\n"
+         "  -n, --count N       number of passwords, 0 to 2147483647 (default 1000)\n"
+         "  -k, --kind KIND     the kind of characters (default digits+letters):\n"
+         "                        digits                 letters\n"
+         "                        symbols                digits+letters\n"
+         "                        digits+symbols\n"
+         "                        letters+symbols\n"
+         "                        digits+letters+symbols\n"
+         "                      (the Chinese names are known too)\n"
+         "  -p, --plain         the passwords alone, one a line (the same as --format plain)\n"
+         "  -f, --format FORM   numbered (default: a list with a header, numbers and a mark on\n"
+         "                      each side of a password), plain (the passwords alone), csv (the\n"
+         "                      two columns id,password under a header row, RFC 4180 quoting,\n"
+         "                      CR LF) or jsonl (one {\"id\":1,\"password\":\"...\"} a line);\n"
+         "                      csv and jsonl are written while they are made\n"
+         "      --names FILE    account names, one a line (UTF-8, blank lines skipped; - for\n"
+         "                      standard input), for csv and jsonl only: one password for each\n"
+         "                      name (--count, if given, must agree), a name column in place of\n"
+         "                      the id\n"
+         "      --symbols CHARS these characters as the kind's symbols (printable ASCII\n"
+         "                      punctuation or a space, each at most once)\n"
+         "      --exclude CHARS leave these characters out of the kind's characters\n"
+         "      --no-look-alikes\n"
+         "                      leave out the characters easily taken for others: O 0 o I l 1 |\n"
+         "      --each-class    every password holds each class of characters of the kind\n"
+         "                      (digits, letters, symbols), drawn again whole until it does, so\n"
+         "                      that all such passwords are equally likely\n"
+         "  -u, --unique        no two passwords of a batch alike; a count above the passwords\n"
+         "                      the rules allow is refused, one above half of them is warned of\n"
+         "                      as slow\n"
+         "      --stats         tell on standard error the number of characters, the strength\n"
+         "                      of a password in bits and (without --unique) the chance of a\n"
+         "                      repeated password in the batch; warn below 64 bits\n"
+         "  -o, --output FILE   write to FILE (it appears under that name only when complete and\n"
+         "                      on the disk, with permissions 0600); standard output by default,\n"
+         "                      and -o - is standard output too\n"
+         "      --encoding ENC  the header's encoding: gbk or utf-8 (for a file or a pipe utf-8\n"
+         "                      in a UTF-8 locale, as the Linux desktop program saves, gbk in\n"
+         "                      any other; for a terminal, the terminal's encoding)\n"
+         "  -j, --threads N     threads that generate (default 0: one per processor core; a\n"
+         "                      small batch uses one)\n"
+         "  -q, --quiet         no progress bar\n"
+         "  -h, --help          show this help\n"
+         "  -V, --version       show the version\n"
+         "  --                  the end of the options (no argument may follow)\n"
+         "\n");
+  text +=
+      tr("A value may come as an argument of its own (-n 5, --count 5) or joined to its option\n"
+         "(-n5, --count=5); a separate value that is an option itself (as in -o --plain) is taken\n"
+         "for a value left out and refused: to mean it, join it (-o--plain).\n"
+         "A long option may be shortened while it stays unambiguous (--coun 5 is --count 5).\n"
+         "When an option is given more than once, the last one counts.\n"
+         "\n");
+  text +=
+      tr("Examples:\n"
+         "    qinghe-passgen-cli -n 5 -l 16 -k digits+letters+symbols --plain\n"
+         "    qinghe-passgen-cli --count 100000 --output passwords.txt\n"
+         "    qinghe-passgen-cli -p -n 5 -l 12 -k digits+letters+symbols --symbols '!@#-_' "
+         "--each-class\n"
+         "    qinghe-passgen-cli -p -n 5 -l 10 --exclude abc --no-look-alikes\n"
+         "    qinghe-passgen-cli -p -n 1000 -l 3 -k digits --unique      (000 to 999, each once)\n"
+         "    qinghe-passgen-cli -p -n 1000000 -l 10 --stats -o passwords.txt\n"
+         "    qinghe-passgen-cli --format csv -l 16 --names accounts.txt -o passwords.csv\n"
+         "    qinghe-passgen-cli --format jsonl -n 3 -l 12\n"
+         "\n");
+  text +=
+      tr("Exit status:\n"
+         "  0    success\n"
+         "  1    a file or standard output could not be written, or the secure random number\n"
+         "       generator of the system failed\n"
+         "  2    a wrong option or value\n"
+         "  255  out of memory\n"
+         "When the reader of the output ends first (as with | head), the tool ends quietly, as\n"
+         "other tools do (ended by SIGPIPE, or with exit status 141).\n");
+  return text;
 }
 
 std::string versionText() {
-  return "qinghe-passgen-cli " QH_VERSION_STRING "（青禾随机密码生成器Ver" QH_VERSION_SHORT_STRING
-         "）\n";
+  // TRANSLATORS: {0} is the full version, {1} the short one the desktop program shows.
+  return fillIn(tr("qinghe-passgen-cli {0} (Qinghe Random Password Generator Ver{1})\n"),
+                {QH_VERSION_STRING, QH_VERSION_SHORT_STRING});
 }
 
 }  // namespace qinghe::cli

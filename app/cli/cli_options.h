@@ -24,7 +24,7 @@ struct CliOptions {
   std::int32_t length = 30;
   std::int32_t count = 1000;
   bool countGiven = false;             // --count was given (it must then match the names)
-  const PasswordKind* kind = nullptr;  // the default kind, 数字+字母, after parsing
+  const PasswordKind* kind = nullptr;  // the default kind, digits+letters, after parsing
   ListFormat format = ListFormat::numbered;
   PolicyRules rules;
   // The kind under the rules, after parsing.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/cli/cli_platform.h"
+#include "app/cli/messages.h"
 #include "app/cli/printable_text.h"
 
 namespace qinghe::cli {
@@ -14,7 +15,7 @@ CliOutput::CliOutput(const std::optional<std::string>& path) : path_(path) {
 }
 
 bool CliOutput::fail(platform::WriteFailure failure) {
-  failure_ = std::move(failure.reason);
+  failure_ = systemTextAsUtf8(std::move(failure.reason));
   return false;
 }
 
@@ -63,9 +64,9 @@ std::string CliOutput::failureMessage() const {
   }
   const std::string& reason = *failure_;
   if (path_) {
-    return "无法写入 “" + printableText(*path_) + "”：" + reason;
+    return fillIn(tr("cannot write '{0}': {1}"), {printableText(*path_), reason});
   }
-  return "无法写到标准输出：" + reason;
+  return fillIn(tr("cannot write to standard output: {0}"), {reason});
 }
 
 }  // namespace qinghe::cli

@@ -22,7 +22,9 @@ bool standardStreamsShareTerminal();
 TextEncoding terminalEncoding();
 // The encoding of the header in files and pipes when none is asked for.
 TextEncoding fileEncoding();
-// Writes to standard error at once, unbuffered.
+// Writes the tool's own words (UTF-8) to standard error at once, unbuffered, in the user's
+// character set: the locale's on Linux; on Windows wide characters to a console, else the
+// console's code page (or the ANSI code page without a console).
 void writeStandardError(std::string_view text);
 
 struct StreamFailure {
@@ -30,8 +32,14 @@ struct StreamFailure {
   bool brokenPipe = false;  // the reader is gone: the tool ends quietly, as other tools do
 };
 
-// Writes bytes to standard output.
+// Writes bytes to standard output, as they are.
 std::optional<StreamFailure> writeStandardOutput(std::string_view bytes);
+// Writes the tool's own words (UTF-8: the help, the version) to standard output, turned as
+// writeStandardError turns them.
+std::optional<StreamFailure> writeStandardOutputText(std::string_view text);
+
+// A text of the system in the locale's character set (strerror on Linux) as UTF-8.
+std::string systemTextAsUtf8(std::string text);
 
 // Every byte of standard input, as it is (no line ends turned); nullopt when it cannot be read.
 std::optional<std::string> readStandardInput();

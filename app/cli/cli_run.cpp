@@ -13,6 +13,7 @@
 #include "app/cli/cli_options.h"
 #include "app/cli/cli_output.h"
 #include "app/cli/cli_platform.h"
+#include "app/cli/messages.h"
 #include "app/cli/password_rows.h"
 #include "app/cli/progress_bar.h"
 #include "app/cli/run_stats.h"
@@ -20,18 +21,16 @@
 #include "generation/password_stream.h"
 #include "generation/random_source.h"
 #include "report/clock.h"
-#include "report/fatal_messages.h"
 #include "report/generate_report.h"
-#include "report/report_texts.h"
 
 namespace qinghe::cli {
 
 namespace {
 
-constexpr std::string_view kProgramPrefix = "qinghe-passgen-cli：";
-constexpr std::string_view kPlainStreamsHint =
-    "qinghe-passgen-cli：带编号的清单要整个放进内存；--plain "
-    "只列密码，边生成边写出，几乎不占内存。\n";
+// The tool's name before each of its messages on standard error.
+std::string_view programPrefix() {
+  return tr("qinghe-passgen-cli: ");
+}
 
 TextEncoding chooseEncoding(const CliOptions& options) {
   if (options.encoding) {
@@ -64,7 +63,8 @@ void streamList(const CliOptions& options, const std::vector<std::string>* names
   ListOptions listOptions;
   listOptions.threads = options.threads;
   listOptions.progress = [&](std::int64_t done, std::int64_t total) {
-    bar.update("生成", static_cast<std::uint64_t>(done), static_cast<std::uint64_t>(total));
+    bar.update(tr("Generating"), static_cast<std::uint64_t>(done),
+               static_cast<std::uint64_t>(total));
   };
   if (options.format == ListFormat::plain) {
     (void)streamPasswordList(source, options.length, options.count, *options.policy, false,
@@ -89,7 +89,8 @@ void writeNumberedReport(const CliOptions& options, CliOutput& output, ProgressB
                            true,           options.threads, &*options.policy};
   const ReportText report = generateReport(
       choices, source, clock, chooseEncoding(options), [&](std::int64_t done, std::int64_t total) {
-        bar.update("生成", static_cast<std::uint64_t>(done), static_cast<std::uint64_t>(total));
+        bar.update(tr("Generating"), static_cast<std::uint64_t>(done),
+                   static_cast<std::uint64_t>(total));
       });
   const std::string_view bytes = report.bytes();
   for (std::size_t done = 0; done < bytes.size();) {
@@ -98,7 +99,7 @@ void writeNumberedReport(const CliOptions& options, CliOutput& output, ProgressB
       return;
     }
     done += piece;
-    bar.update("写入", done, bytes.size());
+    bar.update(tr("Writing"), done, bytes.size());
   }
 }
 
@@ -119,7 +120,7 @@ int generate(const CliOptions& options, const std::vector<std::string>* names) {
     return kExitBrokenPipe;
   }
   if (const auto message = output.failureMessage(); !message.empty()) {
-    writeStandardError(std::string(kProgramPrefix) + message + "\n");
+    writeStandardError(std::string(programPrefix()) + message + "\n");
     return kExitWriteFailed;
   }
   return kExitSuccess;
@@ -131,31 +132,34 @@ bool checkRun(CliOptions& options, std::vector<std::string>& names) {
   if (options.names) {
     auto read = readAccountNames(*options.names);
     if (const auto* refusal = std::get_if<NamesRefusal>(&read)) {
-      writeStandardError(std::string(kProgramPrefix) + refusal->message + "\n");
+      writeStandardError(std::string(programPrefix()) + refusal->message + "\n");
       return false;
     }
     names = std::get<std::vector<std::string>>(std::move(read));
     const std::size_t most = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
     if (names.size() > most) {
-      writeStandardError(std::string(kProgramPrefix) + "账户名多于 2147483647 个\n");
+      writeStandardError(std::string(programPrefix()) + tr("more than 2147483647 account names") +
+                         "\n");
       return false;
     }
     const auto count = static_cast<std::int32_t>(names.size());
     if (options.countGiven && options.count != count) {
-      writeStandardError(std::string(kProgramPrefix) + "选项 --count 给出 " +
-                         std::to_string(options.count) + " 个密码，而账户名有 " +
-                         std::to_string(count) + " 个\n");
+      writeStandardError(std::string(programPrefix()) +
+                         fillIn(tr("option --count asks for {0} passwords, but the number of "
+                                   "account names is {1}"),
+                                {std::to_string(options.count), std::to_string(count)}) +
+                         "\n");
       return false;
     }
     options.count = count;
   }
   const UniqueCountCheck unique = checkUniqueCount(*options.policy, options.length, options.count);
   if (unique.refusal) {
-    writeStandardError(std::string(kProgramPrefix) + *unique.refusal + "\n");
+    writeStandardError(std::string(programPrefix()) + *unique.refusal + "\n");
     return false;
   }
   if (unique.warning) {
-    writeStandardError(std::string(kProgramPrefix) + *unique.warning + "\n");
+    writeStandardError(std::string(programPrefix()) + *unique.warning + "\n");
   }
   if (options.stats) {
     writeStandardError(statsText(*options.policy, options.length, options.count));
@@ -165,11 +169,13 @@ bool checkRun(CliOptions& options, std::vector<std::string>& names) {
 
 // Help and version are output too: one that cannot be written says why.
 int writeText(const std::string& text) {
-  if (const auto failure = writeStandardOutput(text)) {
+  if (const auto failure = writeStandardOutputText(text)) {
     if (failure->brokenPipe) {
       return kExitBrokenPipe;
     }
-    writeStandardError(std::string(kProgramPrefix) + "无法写到标准输出：" + failure->reason + "\n");
+    writeStandardError(std::string(programPrefix()) +
+                       fillIn(tr("cannot write to standard output: {0}"), {failure->reason}) +
+                       "\n");
     return kExitWriteFailed;
   }
   return kExitSuccess;
@@ -178,17 +184,19 @@ int writeText(const std::string& text) {
 // The messages of the fatal ends are written in pieces: with memory gone, building one string
 // could fail again, and an exception out of a handler would abort with a core dump.
 void sayOutOfMemory(const std::bad_alloc& failure) noexcept {
-  namespace t = report_texts::utf8;
-  writeStandardError(kProgramPrefix);
+  writeStandardError(programPrefix());
   if (const auto* sized = dynamic_cast<const OutOfMemory*>(&failure)) {
     std::array<char, 24> digits{};
     const char* end = std::to_chars(digits.begin(), digits.end(), sized->bytes()).ptr;
-    writeStandardError(t::kOutOfMemoryBefore);
+    const std::string_view message =
+        tr("out of memory: cannot get {0} bytes of memory; the program ends.");
+    const std::size_t at = std::min(message.find("{0}"), message.size());
+    writeStandardError(message.substr(0, at));
     writeStandardError(
         std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
-    writeStandardError(t::kOutOfMemoryAfter);
+    writeStandardError(message.substr(std::min(at + 3, message.size())));
   } else {
-    writeStandardError(t::kOutOfMemoryUnsized);
+    writeStandardError(tr("out of memory; the program ends."));
   }
   writeStandardError("\n");
 }
@@ -199,6 +207,7 @@ int runCli(std::span<const std::string_view> args) noexcept {
   bool numbered = false;
   try {
     prepareConsole();
+    chooseMessageLanguage();
     const auto parsed = parseCliOptions(args);
     if (const auto* usage = std::get_if<UsageError>(&parsed)) {
       writeStandardError(usage->message + "\n");
@@ -218,18 +227,24 @@ int runCli(std::span<const std::string_view> args) noexcept {
     numbered = options.format == ListFormat::numbered;
     return generate(options, options.names ? &names : nullptr);
   } catch (const RandomSourceFailure&) {
-    writeStandardError(kProgramPrefix);
-    writeStandardError(randomSourceFailedMessage(TextEncoding::utf8));
+    writeStandardError(programPrefix());
+    writeStandardError(
+        tr("the system's secure random number generator failed; no password can be "
+           "made, and the program ends."));
     writeStandardError("\n");
     return kExitWriteFailed;
   } catch (const std::bad_alloc& failure) {
     sayOutOfMemory(failure);
     if (numbered) {
-      writeStandardError(kPlainStreamsHint);
+      writeStandardError(programPrefix());
+      writeStandardError(
+          tr("the numbered list is built whole in memory; --plain lists the "
+             "passwords alone, written while they are made, in almost no memory."));
+      writeStandardError("\n");
     }
     return kExitOutOfMemory;
   } catch (const std::exception& failure) {
-    writeStandardError(kProgramPrefix);
+    writeStandardError(programPrefix());
     writeStandardError(failure.what());
     writeStandardError("\n");
     return kExitWriteFailed;

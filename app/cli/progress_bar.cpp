@@ -1,5 +1,7 @@
 #include "app/cli/progress_bar.h"
 
+#include <algorithm>
+
 #include "app/cli/cli_platform.h"
 
 namespace qinghe::cli {
@@ -7,6 +9,22 @@ namespace qinghe::cli {
 namespace {
 constexpr int kBarWidth = 30;
 constexpr auto kQuietTime = std::chrono::milliseconds(500);
+
+// The columns a line takes on a terminal: a Chinese character takes two. Any character past
+// ASCII is counted as two, which at worst clears a little more than was drawn.
+std::size_t columnsOf(std::string_view text) {
+  std::size_t columns = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80U) {
+      ++columns;
+    } else if ((byte & 0xC0U) != 0x80U) {
+      columns += 2;
+    }
+  }
+  return columns;
+}
+
 }  // namespace
 
 ProgressBar::ProgressBar(bool enabled)
@@ -47,12 +65,13 @@ void ProgressBar::update(std::string_view phase, std::uint64_t done, std::uint64
   drawn_ = true;
   std::string line(1, '\r');
   line += render(phase, done, total);
+  columns_ = std::max(columns_, columnsOf(line) - 1);
   writeStandardError(line);
 }
 
 void ProgressBar::finish() {
   if (drawn_) {
-    std::string blank(kBarWidth + 16, ' ');
+    std::string blank(columns_ + 2, ' ');
     blank.front() = '\r';
     blank.back() = '\r';
     writeStandardError(blank);

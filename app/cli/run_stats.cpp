@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/cli/messages.h"
+
 namespace qinghe::cli {
 
 namespace {
@@ -40,15 +42,19 @@ std::string percentText(double log10Chance) {
 
 std::string statsText(const PasswordPolicy& policy, std::int32_t length, std::int64_t count) {
   const PasswordCount possible = policy.possiblePasswords(length);
-  std::string text = "字符集：" + std::to_string(policy.alphabet().size()) + " 个字符\n";
-  text += "强度：每个密码 " + fixed(possible.log2(), 2) + " 位（可能的密码共 " + possible.text() +
-          " 个）\n";
+  std::string text =
+      fillIn(tr("Characters to draw from: {0}\n"), {std::to_string(policy.alphabet().size())});
+  text += fillIn(tr("Strength: {0} bits a password (possible passwords: {1})\n"),
+                 {fixed(possible.log2(), 2), possible.text()});
   if (!policy.unique()) {
-    text += "重复：这批 " + std::to_string(count) + " 个密码中有两个相同的概率为 " +
-            percentText(log10RepeatChance(possible, count)) + "（生日问题）\n";
+    text += fillIn(tr("Repeats: the chance of two alike in this batch of {0} is {1} (the birthday "
+                      "problem)\n"),
+                   {std::to_string(count), percentText(log10RepeatChance(possible, count))});
   }
   if (possible.log2() < kStrongBits) {
-    text += "警告：每个密码不足 64 位，挡不住有备而来的穷举；请加长密码或放宽字符\n";
+    text +=
+        tr("Warning: below 64 bits a password, within reach of a determined search; make the "
+           "passwords longer or allow more characters\n");
   }
   return text;
 }
@@ -62,11 +68,14 @@ UniqueCountCheck checkUniqueCount(const PasswordPolicy& policy, std::int32_t len
   const PasswordCount possible = policy.possiblePasswords(length);
   const auto wanted = static_cast<std::uint64_t>(count);
   if (possible.below(wanted)) {
-    check.refusal = "--unique：规则下只有 " + possible.text() + " 个不同的密码，少于要生成的 " +
-                    std::to_string(count) + " 个";
+    check.refusal = fillIn(tr("--unique: {1} different passwords asked for, but the rules allow no "
+                              "more than {0}"),
+                           {possible.text(), std::to_string(count)});
   } else if (possible.below(2 * wanted)) {
-    check.warning = "警告：要生成的 " + std::to_string(count) + " 个不同密码超过可能的 " +
-                    possible.text() + " 个的一半，越往后重抽越多，生成会变慢";
+    check.warning = fillIn(tr("warning: the {0} different passwords asked for are more than half "
+                              "of the {1} possible; the later ones are drawn again and again, "
+                              "and the run slows down"),
+                           {std::to_string(count), possible.text()});
   }
   return check;
 }

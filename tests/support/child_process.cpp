@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -94,9 +95,18 @@ ChildProcess::ChildProcess(const ChildSetup& setup, const std::filesystem::path&
       errPath_(uniqueScratchName(scratch, "err")),
       captureOut_(setup.standardOutputFile.empty()) {
   std::vector<std::string> arguments = setup.arguments;
+  // An added setting takes the place of this process's own of the same name: the C library
+  // reads the first of two.
+  const auto added = [&](std::string_view entry) {
+    const std::string_view name = entry.substr(0, entry.find('=') + 1);
+    return std::any_of(setup.addedEnvironment.begin(), setup.addedEnvironment.end(),
+                       [&](const std::string& setting) { return setting.starts_with(name); });
+  };
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
-    environment.emplace_back(*entry);
+    if (!added(*entry)) {
+      environment.emplace_back(*entry);
+    }
   }
   environment.insert(environment.end(), setup.addedEnvironment.begin(),
                      setup.addedEnvironment.end());

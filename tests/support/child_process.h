@@ -14,7 +14,7 @@ namespace qinghe::testing {
 // what the child gets besides.
 struct ChildSetup {
   std::vector<std::string> arguments;         // arguments[0] is the program's path
-  std::vector<std::string> addedEnvironment;  // "NAME=value", on top of this process's own
+  std::vector<std::string> addedEnvironment;  // "NAME=value", over this process's own of NAME
   std::filesystem::path workingDirectory;     // empty: this process's own
   // Standard output goes to this file (created, or appended to); empty: captured.
   std::filesystem::path standardOutputFile;

@@ -1,8 +1,10 @@
 // Linux: terminals and standard streams; files go through the shared writer.
+#include <iconv.h>
 #include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <clocale>
 #include <cstring>
@@ -18,8 +20,64 @@ using platform::writeAll;
 
 namespace {
 
+// The converters between the tool's UTF-8 and the locale's character set; none in a UTF-8
+// locale, nor in the C locale, whose texts are English: there a name the user gave goes out as
+// given, as before.
+const auto kNoConverter = reinterpret_cast<iconv_t>(-1);  // NOLINT: iconv's own failure value
+iconv_t toLocale = kNoConverter;
+iconv_t fromLocale = kNoConverter;
+
+void openConverters() {
+  const std::string codeset = nl_langinfo(CODESET);
+  if (codeset == "UTF-8" || codeset == "ANSI_X3.4-1968") {
+    return;
+  }
+  // A character the locale cannot spell (a name in another script) becomes its nearest or "?".
+  toLocale = iconv_open((codeset + "//TRANSLIT").c_str(), "UTF-8");
+  fromLocale = iconv_open("UTF-8", codeset.c_str());
+}
+
+// Runs bytes through converter, handing each converted piece to put; a byte it cannot read is
+// put as "?". No allocation: the fatal messages of a full memory come through here too.
+template <typename Put>
+bool convert(iconv_t converter, std::string_view bytes, Put put) {
+  char* in = const_cast<char*>(bytes.data());  // NOLINT: iconv's interface, which only reads it
+  std::size_t inLeft = bytes.size();
+  while (inLeft > 0) {
+    std::array<char, 4096> buffer{};
+    char* out = buffer.data();
+    std::size_t outLeft = buffer.size();
+    const std::size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
+    const bool unreadable = result == static_cast<std::size_t>(-1) && errno != E2BIG;
+    if (!put(std::string_view(buffer.data(), static_cast<std::size_t>(out - buffer.data())))) {
+      return false;
+    }
+    if (unreadable) {
+      if (!put("?")) {
+        return false;
+      }
+      ++in;
+      --inLeft;
+    }
+  }
+  return true;
+}
+
+// 0, or the errno of the failed write.
+int writeText(int fd, std::string_view text) {
+  if (toLocale == kNoConverter) {
+    return writeAll(fd, text);
+  }
+  int error = 0;
+  (void)convert(toLocale, text, [&](std::string_view piece) {
+    error = writeAll(fd, piece);
+    return error == 0;
+  });
+  return error;
+}
+
 std::string systemReason(int error) {
-  return std::strerror(error);
+  return systemTextAsUtf8(std::strerror(error));
 }
 
 }  // namespace
@@ -31,6 +89,7 @@ std::vector<std::string> commandLineArguments(int argc, char** argv) {
 void prepareConsole() {
   platform::disableCrashDumps();
   std::setlocale(LC_CTYPE, "");
+  openConverters();
 }
 
 bool isStandardOutputTerminal() {
@@ -55,7 +114,7 @@ TextEncoding fileEncoding() {
 }
 
 void writeStandardError(std::string_view text) {
-  (void)writeAll(STDERR_FILENO, text);
+  (void)writeText(STDERR_FILENO, text);
 }
 
 bool standardStreamsShareTerminal() {
@@ -71,6 +130,25 @@ std::optional<StreamFailure> writeStandardOutput(std::string_view bytes) {
     return StreamFailure{systemReason(error), error == EPIPE};
   }
   return std::nullopt;
+}
+
+std::optional<StreamFailure> writeStandardOutputText(std::string_view text) {
+  if (const int error = writeText(STDOUT_FILENO, text); error != 0) {
+    return StreamFailure{systemReason(error), error == EPIPE};
+  }
+  return std::nullopt;
+}
+
+std::string systemTextAsUtf8(std::string text) {
+  if (fromLocale == kNoConverter) {
+    return text;
+  }
+  std::string utf8;
+  (void)convert(fromLocale, text, [&](std::string_view piece) {
+    utf8 += piece;
+    return true;
+  });
+  return utf8;
 }
 
 std::optional<std::string> readStandardInput() {

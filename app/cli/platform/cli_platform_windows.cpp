@@ -5,6 +5,7 @@
 
 #include <io.h>
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "app/cli/cli_platform.h"
@@ -46,9 +47,66 @@ std::string narrow(const wchar_t* wide) {
   return utf8;
 }
 
-bool isConsole(DWORD which) {
+bool isConsoleHandle(HANDLE handle) {
   DWORD mode = 0;
-  return GetConsoleMode(GetStdHandle(which), &mode) != 0;
+  return GetConsoleMode(handle, &mode) != 0;
+}
+
+bool isConsole(DWORD which) {
+  return isConsoleHandle(GetStdHandle(which));
+}
+
+// UTF-8 is read in pieces of at most this many bytes, cut between characters.
+constexpr std::size_t kTextPiece = 1024;
+
+// The tool's words to a console as wide characters, which show whatever its code page; to a
+// file or a pipe in the console's code page, or the ANSI code page when there is no console.
+// No allocation: the fatal messages of a full memory come through here too. 0, or the error
+// code of the failed write.
+DWORD writeText(HANDLE handle, std::string_view utf8) {
+  const bool console = isConsoleHandle(handle);
+  UINT codePage = GetConsoleOutputCP();
+  if (codePage == 0) {
+    codePage = GetACP();
+  }
+  if (!console && codePage == CP_UTF8) {
+    return writeAll(handle, utf8);
+  }
+  std::array<wchar_t, kTextPiece> wide{};
+  // A UTF-16 unit is at most 4 bytes in any code page (GB18030).
+  std::array<char, 4 * kTextPiece> narrow{};
+  for (std::size_t done = 0; done < utf8.size();) {
+    std::size_t piece = std::min(utf8.size() - done, kTextPiece);
+    while (piece > 1 && done + piece < utf8.size() &&
+           (static_cast<unsigned char>(utf8[done + piece]) & 0xC0U) == 0x80U) {
+      --piece;  // not inside a character
+    }
+    const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data() + done, static_cast<int>(piece),
+                                          wide.data(), static_cast<int>(wide.size()));
+    done += piece;
+    if (console) {
+      for (int written = 0; written < units;) {
+        DWORD now = 0;
+        if (!WriteConsoleW(handle, wide.data() + written, static_cast<DWORD>(units - written), &now,
+                           nullptr)) {
+          return GetLastError();
+        }
+        if (now == 0) {
+          return ERROR_WRITE_FAULT;
+        }
+        written += static_cast<int>(now);
+      }
+      continue;
+    }
+    const int bytes = WideCharToMultiByte(codePage, 0, wide.data(), units, narrow.data(),
+                                          static_cast<int>(narrow.size()), nullptr, nullptr);
+    if (const DWORD error =
+            writeAll(handle, std::string_view(narrow.data(), bytes > 0 ? bytes : 0));
+        error != 0) {
+      return error;
+    }
+  }
+  return 0;
 }
 
 }  // namespace
@@ -89,7 +147,7 @@ TextEncoding fileEncoding() {
 }
 
 void writeStandardError(std::string_view text) {
-  (void)writeAll(GetStdHandle(STD_ERROR_HANDLE), text);
+  (void)writeText(GetStdHandle(STD_ERROR_HANDLE), text);
 }
 
 bool standardStreamsShareTerminal() {
@@ -102,6 +160,18 @@ std::optional<StreamFailure> writeStandardOutput(std::string_view bytes) {
     return StreamFailure{systemReason(error), error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA};
   }
   return std::nullopt;
+}
+
+std::optional<StreamFailure> writeStandardOutputText(std::string_view text) {
+  if (const DWORD error = writeText(GetStdHandle(STD_OUTPUT_HANDLE), text); error != 0) {
+    return StreamFailure{systemReason(error), error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA};
+  }
+  return std::nullopt;
+}
+
+std::string systemTextAsUtf8(std::string text) {
+  // The system's reasons are read as wide characters and given as UTF-8 already.
+  return text;
 }
 
 std::optional<std::string> readStandardInput() {

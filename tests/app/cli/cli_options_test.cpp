@@ -113,31 +113,31 @@ TEST(CliOptions, RangesAtTheirLimits) {
 
 TEST(CliOptions, RefusesBadInputNamingTheOptionAndTheValue) {
   expectRefusals({
-      {{"--count", "-5"}, {"--count", "“-5”", "范围"}},
-      {{"-n", "-5"}, {"-n", "“-5”", "范围"}},
-      {{"--count", "2147483648"}, {"--count", "2147483648", "范围"}},
-      {{"-n", "abc"}, {"-n", "abc", "整数"}},
-      {{"--length", "12.5"}, {"--length", "12.5", "整数"}},
-      {{"--length", ""}, {"--length", "整数"}},
+      {{"--count", "-5"}, {"--count", "'-5'", "out of range"}},
+      {{"-n", "-5"}, {"-n", "'-5'", "out of range"}},
+      {{"--count", "2147483648"}, {"--count", "2147483648", "out of range"}},
+      {{"-n", "abc"}, {"-n", "abc", "whole number"}},
+      {{"--length", "12.5"}, {"--length", "12.5", "whole number"}},
+      {{"--length", ""}, {"--length", "whole number"}},
       {{"--length", "+5"}, {"--length", "+5"}},
-      {{"--count"}, {"--count", "缺少"}},
-      {{"-p", "--coun"}, {"--coun", "缺少"}},
-      {{"-k"}, {"-k", "缺少"}},
-      {{"-pqo"}, {"-o", "缺少"}},
+      {{"--count"}, {"--count", "needs a value"}},
+      {{"-p", "--coun"}, {"--coun", "needs a value"}},
+      {{"-k"}, {"-k", "needs a value"}},
+      {{"-pqo"}, {"-o", "needs a value"}},
       {{"--kind", "emoji"}, {"--kind", "emoji", "digits+letters"}},
       {{"--encoding", "latin1"}, {"--encoding", "latin1", "utf-8"}},
-      {{"-j", "1025"}, {"-j", "“1025”", "1024"}},
-      {{"--threads", "-1"}, {"--threads", "“-1”"}},
+      {{"-j", "1025"}, {"-j", "'1025'", "1024"}},
+      {{"--threads", "-1"}, {"--threads", "'-1'"}},
       {{"--output="}, {"--output"}},
-      {{"--bogus"}, {"未知选项", "“--bogus”"}},
-      {{"--bogus=1"}, {"未知选项", "“--bogus=1”"}},
-      {{"-x"}, {"未知选项", "“-x”"}},
-      {{"-pqx"}, {"未知选项", "“-x”", "-pqx"}},
-      {{"-p-"}, {"未知选项", "“-p-”"}},  // the MinGW-w64 runtime stops there without a word
-      {{"--plain=yes"}, {"--plain", "不带取值"}},
-      {{"--pl=yes"}, {"--pl", "不带取值"}},
-      {{"extra"}, {"多余的参数", "“extra”"}},
-      {{"-p", "-", "-q"}, {"多余的参数", "“-”"}},
+      {{"--bogus"}, {"unknown option", "'--bogus'"}},
+      {{"--bogus=1"}, {"unknown option", "'--bogus=1'"}},
+      {{"-x"}, {"unknown option", "'-x'"}},
+      {{"-pqx"}, {"unknown option", "'-x'", "-pqx"}},
+      {{"-p-"}, {"unknown option", "'-p-'"}},  // the MinGW-w64 runtime stops there without a word
+      {{"--plain=yes"}, {"--plain", "takes no value"}},
+      {{"--pl=yes"}, {"--pl", "takes no value"}},
+      {{"extra"}, {"extra argument", "'extra'"}},
+      {{"-p", "-", "-q"}, {"extra argument", "'-'"}},
       {{"-n\0"
         "5"sv},
        {"\\x00"}},
@@ -147,9 +147,9 @@ TEST(CliOptions, DoubleDashEndsTheOptions) {
   EXPECT_EQ(parsed({"-p", "--"}).format, ListFormat::plain);
   EXPECT_EQ(parsed({"--"}).count, 1000);
   expectRefusals({
-      {{"--", "-p"}, {"多余的参数", "“-p”"}},
-      {{"-n", "5", "--", "--count=6"}, {"多余的参数", "“--count=6”"}},
-      {{"-p", "x", "-q"}, {"多余的参数", "“x”"}},  // the first operand ends them too
+      {{"--", "-p"}, {"extra argument", "'-p'"}},
+      {{"-n", "5", "--", "--count=6"}, {"extra argument", "'--count=6'"}},
+      {{"-p", "x", "-q"}, {"extra argument", "'x'"}},  // the first operand ends them too
   });
 }
 
@@ -181,22 +181,22 @@ TEST(CliOptions, LongOptionsMayBeAbbreviated) {
   EXPECT_EQ(parsed({"--vers"}).action, Action::version);
   // A message names the option as it was written.
   expectRefusals({
-      {{"--coun", "x"}, {"--coun ", "“x”", "整数"}},
-      {{"--lengthy", "5"}, {"未知选项", "“--lengthy”"}},
-      {{"--=5"}, {"未知选项", "“--=5”"}},
+      {{"--coun", "x"}, {"--coun ", "'x'", "whole number"}},
+      {{"--lengthy", "5"}, {"unknown option", "'--lengthy'"}},
+      {{"--=5"}, {"unknown option", "'--=5'"}},
   });
 }
 
 TEST(CliOptions, ASeparateValueThatIsAnOptionIsRefused) {
   expectRefusals({
-      {{"-o", "--plain"}, {"-o ", "“--plain”", "选项"}},
-      {{"-o", "-p"}, {"-o ", "“-p”", "选项"}},
-      {{"--output", "--"}, {"--output ", "“--”", "选项"}},
-      {{"--out", "--pl"}, {"--out ", "“--pl”", "选项"}},
-      {{"-n", "--count=5"}, {"-n ", "“--count=5”", "选项"}},
-      {{"-k", "-qp"}, {"-k ", "“-qp”", "选项"}},
-      {{"--length", "-V"}, {"--length ", "“-V”", "选项"}},
-      {{"-pqo", "-h"}, {"-o ", "“-h”", "选项"}},
+      {{"-o", "--plain"}, {"-o ", "'--plain'", "an option itself"}},
+      {{"-o", "-p"}, {"-o ", "'-p'", "an option itself"}},
+      {{"--output", "--"}, {"--output ", "'--'", "an option itself"}},
+      {{"--out", "--pl"}, {"--out ", "'--pl'", "an option itself"}},
+      {{"-n", "--count=5"}, {"-n ", "'--count=5'", "an option itself"}},
+      {{"-k", "-qp"}, {"-k ", "'-qp'", "an option itself"}},
+      {{"--length", "-V"}, {"--length ", "'-V'", "an option itself"}},
+      {{"-pqo", "-h"}, {"-o ", "'-h'", "an option itself"}},
   });
   // Written on to the option, or not an option of ours, a value is taken as it is.
   const std::vector<std::pair<std::vector<std::string_view>, std::string_view>> taken = {
@@ -210,18 +210,18 @@ TEST(CliOptions, ASeparateValueThatIsAnOptionIsRefused) {
 
 TEST(CliOptions, MessagesShowTheTextAsGivenWithControlsAndBadBytesEscaped) {
   expectRefusals({
-      {{"-数"}, {"未知选项", "“-数”"}},
-      {{"-pq数"}, {"未知选项", "“-数”", "“-pq数”"}},
-      {{"-\xe6\x95"}, {"未知选项", "“-\\xe6”"}},
-      {{"-\xff"}, {"未知选项", "“-\\xff”"}},
-      {{"-\x1b"}, {"未知选项", "“-\\x1b”"}},
-      {{"-k", "a\x1b[31mb\x07"}, {"-k ", "“a\\x1b[31mb\\x07”"}},
-      {{"-k", "数\xe6\x95"}, {"-k ", "“数\\xe6\\x95”"}},
+      {{"-数"}, {"unknown option", "'-数'"}},
+      {{"-pq数"}, {"unknown option", "'-数'", "'-pq数'"}},
+      {{"-\xe6\x95"}, {"unknown option", "'-\\xe6'"}},
+      {{"-\xff"}, {"unknown option", "'-\\xff'"}},
+      {{"-\x1b"}, {"unknown option", "'-\\x1b'"}},
+      {{"-k", "a\x1b[31mb\x07"}, {"-k ", "'a\\x1b[31mb\\x07'"}},
+      {{"-k", "数\xe6\x95"}, {"-k ", "'数\\xe6\\x95'"}},
       {{"--encoding",
         "\xc2\x9b"
         "2J"},
-       {"--encoding", "“\\xc2\\x9b2J”"}},
-      {{"--bogus\x1b]0;x\x07"}, {"未知选项", "“--bogus\\x1b]0;x\\x07”"}},
+       {"--encoding", "'\\xc2\\x9b2J'"}},
+      {{"--bogus\x1b]0;x\x07"}, {"unknown option", "'--bogus\\x1b]0;x\\x07'"}},
   });
 }
 
@@ -243,14 +243,14 @@ TEST(CliOptions, RulesAndFormats) {
   EXPECT_TRUE(parsed({"-n", "3"}).countGiven);
   EXPECT_EQ(parsed({}).policy->alphabet(), passwordKinds()[3].characters());
   expectRefusals({
-      {{"-k", "symbols", "--symbols", "!a"}, {"--symbols", "“a”"}},
-      {{"-k", "symbols", "--symbols", "!数"}, {"--symbols", "“数”"}},
-      {{"-k", "symbols", "--symbols", "!!"}, {"“!”", "不止一次"}},
-      {{"--symbols", "!"}, {"--symbols", "数字+字母"}},
-      {{"-k", "digits", "--exclude", "0123456789"}, {"数字", "全部去掉"}},
-      {{"-k", "digits+letters", "--no-look-alikes", "--exclude", "23456789"}, {"数字"}},
+      {{"-k", "symbols", "--symbols", "!a"}, {"--symbols", "'a'"}},
+      {{"-k", "symbols", "--symbols", "!数"}, {"--symbols", "'数'"}},
+      {{"-k", "symbols", "--symbols", "!!"}, {"'!'", "more than once"}},
+      {{"--symbols", "!"}, {"--symbols", "'digits+letters'"}},
+      {{"-k", "digits", "--exclude", "0123456789"}, {"the digits", "take away all", "'digits'"}},
+      {{"-k", "digits+letters", "--no-look-alikes", "--exclude", "23456789"}, {"the digits"}},
       {{"-k", "digits+letters+symbols", "--each-class", "-l", "2"}, {"--each-class", "3"}},
-      {{"--format", "xml"}, {"--format", "“xml”", "jsonl"}},
+      {{"--format", "xml"}, {"--format", "'xml'", "jsonl"}},
       {{"--names", "n.txt"}, {"--names", "csv"}},
       {{"-p", "--names", "n.txt"}, {"--names", "csv"}},
   });
@@ -270,14 +270,14 @@ TEST(CliOptions, HelpNamesEveryExitCodeAndTheConventions) {
     }
     return false;
   };
-  EXPECT_TRUE(hasLine("  0 ", "成功"));
-  EXPECT_TRUE(hasLine("  1 ", "无法写出文件或标准输出"));
-  EXPECT_TRUE(hasLine("  1 ", "安全随机数生成器"));
-  EXPECT_TRUE(hasLine("  2 ", "选项"));
-  EXPECT_TRUE(hasLine("  255 ", "内存不足"));
-  EXPECT_TRUE(hasLine("  --  ", "选项到此为止"));
-  EXPECT_TRUE(hasLine("", "-o - 也是标准输出"));
-  EXPECT_TRUE(hasLine("", "以最后一次为准"));
+  EXPECT_TRUE(hasLine("  0 ", "success"));
+  EXPECT_TRUE(hasLine("  1 ", "standard output could not be written"));
+  EXPECT_TRUE(hasLine("  1 ", "secure random number"));
+  EXPECT_TRUE(hasLine("  2 ", "option"));
+  EXPECT_TRUE(hasLine("  255 ", "out of memory"));
+  EXPECT_TRUE(hasLine("  --  ", "the end of the options"));
+  EXPECT_TRUE(hasLine("", "-o - is standard output too"));
+  EXPECT_TRUE(hasLine("", "the last one counts"));
   for (const std::string_view option :
        {"--symbols", "--exclude", "--no-look-alikes", "--each-class", "--unique", "--stats",
         "--format", "--names"}) {

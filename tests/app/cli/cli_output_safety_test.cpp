@@ -47,6 +47,9 @@ class CliOutputSafety : public ::testing::Test {
     setup.arguments = {QH_CLI_PATH};
     setup.arguments.insert(setup.arguments.end(), args.begin(), args.end());
     setup.workingDirectory = dir_;
+    // The messages in English and the header in UTF-8, whatever the locale of whoever runs the
+    // tests.
+    setup.addedEnvironment = {"LC_ALL=C.UTF-8"};
     return setup;
   }
 
@@ -252,7 +255,8 @@ TEST_F(CliOutputSafety, AFailingSecureGeneratorIsAMessageNotAnAbort) {
     setup.coreFileLimit = RLIM_INFINITY;
     const ChildOutcome outcome = runChild(setup, scratch_);
     EXPECT_EQ(outcome.exitCode, 1) << outcome.err;
-    EXPECT_NE(outcome.err.find("安全随机数生成器"), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("secure random number generator failed"), std::string::npos)
+        << outcome.err;
     EXPECT_EQ(outcome.out, "");
   }
   EXPECT_EQ(readWholeFile(dir_ / "keys.txt"), "old");
@@ -285,10 +289,11 @@ TEST_F(CliOutputSafety, LittleMemoryIsAMessageNotAnAbort) {
   EXPECT_EQ(outcome.termSignal, 0);
   EXPECT_FALSE(outcome.dumpedCore);
   if (outcome.exitCode == 255) {
-    EXPECT_NE(outcome.err.find("内存不足"), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("out of memory"), std::string::npos) << outcome.err;
   } else {
     EXPECT_EQ(outcome.exitCode, 1) << outcome.err;
-    EXPECT_NE(outcome.err.find("安全随机数生成器"), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("secure random number generator failed"), std::string::npos)
+        << outcome.err;
   }
   EXPECT_TRUE(namesInDir().empty());
 }

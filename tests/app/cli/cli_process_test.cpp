@@ -224,13 +224,17 @@ TEST_F(CliProcess, RunningOutOfMemoryIsTheFatalMessageWithTheByteCount) {
   const std::uint64_t bytes =
       qinghe::PasswordListBuilder::listSize(100, 9990000, true, qinghe::TextEncoding::gbk) +
       qinghe::ReportBuilder().headerRoom();
-  // 512 MiB of address space: far less than the 1.25 GB report.
+  // 512 MiB of address space: far less than the 1.25 GB report. In Chinese: the message, written
+  // in pieces around the number, puts it where the translation says.
   const ChildOutcome outcome =
-      run({"-n", "9990000", "-l", "100", "-k", "数字+字母+符号", "-o", target},
-          rlim_t{512} * 1024 * 1024);
+      run({"-n", "9990000", "-l", "100", "-k", "数字+字母+符号", "--encoding", "gbk", "-o", target},
+          rlim_t{512} * 1024 * 1024, {}, "zh_CN.UTF-8");
   EXPECT_EQ(outcome.exitCode, 255);
-  EXPECT_NE(outcome.err.find(std::to_string(bytes)), std::string::npos) << outcome.err;
-  EXPECT_NE(outcome.err.find("内存不足"), std::string::npos);
+  EXPECT_NE(outcome.err.find("qinghe-passgen-cli：内存不足：无法取得 " + std::to_string(bytes) +
+                             " 字节的内存，程序将退出。\n"),
+            std::string::npos)
+      << outcome.err;
+  EXPECT_NE(outcome.err.find("--plain"), std::string::npos) << outcome.err;
   EXPECT_TRUE(filesInDir().empty());
 }
 
@@ -244,10 +248,11 @@ TEST_F(CliProcess, AProgressBarOnATerminalForALongRun) {
   ChildSetup setup;
   setup.arguments = {"/usr/bin/script", "-qec", inner, log.string()};
   setup.standardOutputFile = "/dev/null";
+  setup.addedEnvironment = {"LC_ALL=C"};
   const ChildOutcome outcome = runChild(setup, scratch_);
   ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
   const std::string screen = readWholeFile(log);
-  EXPECT_NE(screen.find("生成 ["), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Generating ["), std::string::npos) << screen;
   EXPECT_NE(screen.find("100%"), std::string::npos);
 }
 
@@ -329,12 +334,12 @@ TEST_F(CliProcess, BadRulesAndNamesExitTwoAndWriteNoFile) {
     std::string mentions;
   };
   const std::vector<Case> cases = {
-      {{"-k", "symbols", "--symbols", "!a"}, "“a”"},
-      {{"-k", "digits", "--exclude", "0123456789"}, "数字"},
+      {{"-k", "symbols", "--symbols", "!a"}, "'a'"},
+      {{"-k", "digits", "--exclude", "0123456789"}, "the digits"},
       {{"-k", "digits+letters", "--each-class", "-l", "1"}, "--each-class"},
       {{"-k", "digits", "-l", "3", "-n", "1001", "--unique"}, "1000"},
       {{"-k", "digits", "-l", "3", "-n", "1001", "--unique", "--format", "csv"}, "1001"},
-      {{"-f", "csv", "--names", names.string()}, "第 3 行"},
+      {{"-f", "csv", "--names", names.string()}, "line 3 "},
       {{"-f", "jsonl", "--names", twoNames.string(), "-n", "3"}, "--count"},
       {{"-f", "jsonl", "--names", (dir_ / "missing.txt").string()}, "missing.txt"},
   };
@@ -359,21 +364,21 @@ TEST_F(CliProcess, StatsOnRequestAndAUniqueBatchOfEveryPassword) {
   ASSERT_EQ(passwords.size(), 1000U);
   EXPECT_EQ(std::adjacent_find(passwords.begin(), passwords.end()), passwords.end());
   // Above half of the possible passwords: a warning, and only that.
-  EXPECT_NE(quiet.err.find("警告"), std::string::npos);
-  EXPECT_EQ(quiet.err.find("强度"), std::string::npos);
+  EXPECT_NE(quiet.err.find("warning"), std::string::npos);
+  EXPECT_EQ(quiet.err.find("Strength"), std::string::npos);
 
   const ChildOutcome plain = run({"-p", "-n", "3", "-l", "8"});
   EXPECT_EQ(plain.err, "");
   const ChildOutcome stats = run({"-p", "-n", "1000000", "-l", "8", "--stats", "-o", "/dev/null"});
   ASSERT_EQ(stats.exitCode, 0);
   // 62^8 passwords: 47.63 bits; a million of them repeat with a chance of 1 - exp(-n^2 / 2P).
-  EXPECT_NE(stats.err.find("62 个字符"), std::string::npos) << stats.err;
-  EXPECT_NE(stats.err.find("47.63 位"), std::string::npos) << stats.err;
+  EXPECT_NE(stats.err.find("draw from: 62\n"), std::string::npos) << stats.err;
+  EXPECT_NE(stats.err.find("47.63 bits"), std::string::npos) << stats.err;
   EXPECT_NE(stats.err.find("218340105584896"), std::string::npos) << stats.err;
   EXPECT_NE(stats.err.find("0.23%"), std::string::npos) << stats.err;
-  EXPECT_NE(stats.err.find("不足 64 位"), std::string::npos) << stats.err;
+  EXPECT_NE(stats.err.find("below 64 bits"), std::string::npos) << stats.err;
   const ChildOutcome strong = run({"-p", "-n", "2", "-l", "30", "--stats"});
-  EXPECT_EQ(strong.err.find("不足 64 位"), std::string::npos) << strong.err;
+  EXPECT_EQ(strong.err.find("below 64 bits"), std::string::npos) << strong.err;
 }
 
 }  // namespace
