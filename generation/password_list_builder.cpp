@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -143,10 +144,18 @@ ReportText PasswordListBuilder::buildPasswordList(std::int32_t length, std::int3
   {
     std::vector<std::jthread> workers;
     workers.reserve(sources.size());
-    for (std::size_t r = 1; r < ranges; ++r) {
-      workers.emplace_back(buildRange, r, std::ref(*sources[r - 1]));
+    std::size_t started = 1;
+    for (; started < ranges; ++started) {
+      try {
+        workers.emplace_back(buildRange, started, std::ref(*sources[started - 1]));
+      } catch (const std::system_error&) {
+        break;  // the system has no thread to spare: the ranges left are built here
+      }
     }
     buildRange(0, source_);
+    for (std::size_t r = started; r < ranges; ++r) {
+      buildRange(r, *sources[r - 1]);
+    }
   }
   for (const auto& failure : failures) {
     if (failure) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -91,12 +92,19 @@ class BlockPipeline {
       slots_.push_back(std::make_unique<Slot>(slotBytes));
     }
     for (std::size_t w = 0; w < workers; ++w) {
-      workers_.emplace_back([this] { work(); });
+      try {
+        workers_.emplace_back([this] { work(); });
+      } catch (const std::system_error&) {
+        break;  // the system has no thread to spare: fewer build the same blocks
+      }
     }
   }
   ~BlockPipeline() { stop(); }
   BlockPipeline(const BlockPipeline&) = delete;
   BlockPipeline& operator=(const BlockPipeline&) = delete;
+
+  // Whether any worker runs: without one, nothing would ever be built.
+  [[nodiscard]] bool started() const { return !workers_.empty(); }
 
   // Gives every block to sink in order; false when the sink stopped.
   bool drain(const BlockSink& sink, const ListOptions& options) {
@@ -240,7 +248,9 @@ bool streamPasswordList(RandomSource& source, std::int32_t length, std::int64_t 
   if (parallel) {
     BlockPipeline pipeline(lines, plan, source, static_cast<std::size_t>(wanted), slotBytes,
                            admitting);
-    return pipeline.drain(sink, options);
+    if (pipeline.started()) {
+      return pipeline.drain(sink, options);
+    }
   }
   // One thread: build a block, hand it out, build the next into the same buffer.
   const BlockBuffer buffer(slotBytes);

@@ -8,6 +8,7 @@
 
 #include "generation/out_of_memory.h"
 #include "generation/password_texts.h"
+#include "tests/support/no_spare_threads.h"
 #include "tests/support/scripted_random_source.h"
 
 namespace qinghe {
@@ -158,6 +159,32 @@ TEST(PasswordListBuilder, ThreadsBuildTheLayoutOfOneThreadByteForByte) {
         EXPECT_EQ(lastDone, count);
       }
     }
+  }
+}
+
+// Where the system has no thread to spare, the calling thread builds every range: the same bytes,
+// not a failure.
+TEST(PasswordListBuilder, WithoutASpareThreadTheCallerBuildsTheSameList) {
+  if (!testing::NoSpareThreads::kAvailable) {
+    GTEST_SKIP() << "no way to keep threads from starting here";
+  }
+  const std::vector<std::uint32_t> script = {2, 7, 1, 8, 2, 8, 1, 8, 2, 8, 4, 5, 9};
+  for (const bool numbered : {false, true}) {
+    ScriptedRandomSource alone(script);
+    ListOptions oneThread;
+    oneThread.threads = 1;
+    const ReportText expected = PasswordListBuilder(alone).buildPasswordList(
+        9, 10007, &passwordKinds()[4], numbered, oneThread);
+    ScriptedRandomSource split(script);
+    ListOptions options;
+    options.threads = 3;
+    std::int64_t lastDone = 0;
+    options.progress = [&](std::int64_t done, std::int64_t) { lastDone = done; };
+    const testing::NoSpareThreads noThreads;
+    const ReportText list = PasswordListBuilder(split).buildPasswordList(
+        9, 10007, &passwordKinds()[4], numbered, options);
+    EXPECT_TRUE(list.bytes() == expected.bytes()) << (numbered ? "numbered" : "plain");
+    EXPECT_EQ(lastDone, 10007);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/no_spare_threads.h"
 #include "tests/support/scripted_random_source.h"
 
 namespace qinghe {
@@ -51,6 +52,27 @@ TEST(PasswordStream, ManyBlocksOnAnyNumberOfThreadsAreTheListInOrder) {
       ASSERT_EQ(streamed.size(), expected.size()) << threads << " threads";
       EXPECT_TRUE(streamed == expected) << threads << " threads, numbered " << numbered;
     }
+  }
+}
+
+// Where the system has no thread to spare, the calling thread builds every block in turn.
+TEST(PasswordStream, WithoutASpareThreadTheCallerStreamsTheSameList) {
+  if (!testing::NoSpareThreads::kAvailable) {
+    GTEST_SKIP() << "no way to keep threads from starting here";
+  }
+  for (const bool numbered : {false, true}) {
+    const std::string expected = builtAlone(30, 100003, numbered);
+    ScriptedRandomSource source(kScript);
+    ListOptions options;
+    options.threads = 3;
+    std::string streamed;
+    const testing::NoSpareThreads noThreads;
+    ASSERT_TRUE(streamPasswordList(source, 30, 100003, passwordKinds()[5], numbered, options,
+                                   [&](std::string_view block) {
+                                     streamed += block;
+                                     return true;
+                                   }));
+    EXPECT_TRUE(streamed == expected) << "numbered " << numbered;
   }
 }
 

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <exception>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "ui/qt/event_drain.h"
@@ -60,7 +61,7 @@ void WorkWhileAlive::run(const QString& text, const Work& work) {
   delay.start(kProgressDelayMs);
 
   std::exception_ptr error;
-  std::thread worker([this, &work, &error] {
+  const auto body = [this, &work, &error] {
     try {
       work([this](std::uint64_t doneBytes, std::uint64_t total) {
         emit progressed(doneBytes, total);
@@ -69,9 +70,19 @@ void WorkWhileAlive::run(const QString& text, const Work& work) {
       error = std::current_exception();
     }
     emit finished();
-  });
-  loop.exec();
-  worker.join();
+  };
+  std::thread worker;
+  try {
+    worker = std::thread(body);
+  } catch (const std::system_error&) {
+    // The system has no thread to spare: the work runs here and the window waits for it, which
+    // is better than no list at all.
+    body();
+  }
+  if (worker.joinable()) {
+    loop.exec();
+    worker.join();
+  }
   disconnect(done);
   delay.stop();
   if (QDialog* dialog = progress_.data()) {

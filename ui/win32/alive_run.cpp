@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <exception>
+#include <system_error>
 #include <thread>
 
 #include "report/clock.h"
@@ -100,14 +101,22 @@ void AliveRunner::run(HWND owner, const std::wstring& text, bool measured, const
     }
   };
   std::exception_ptr failure;
-  std::thread worker([&] {
-    try {
-      work(report);
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    SetEvent(done.handle());
-  });
+  std::thread worker;
+  try {
+    worker = std::thread([&] {
+      try {
+        work(report);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      SetEvent(done.handle());
+    });
+  } catch (const std::system_error&) {
+    // The system has no thread to spare: the work runs here, as it always did, rather than not
+    // at all.
+    work({});
+    return;
+  }
 
   // Input for the owner goes nowhere; a key that asks to close it is a close request.
   const auto handleWaiting = [&] {

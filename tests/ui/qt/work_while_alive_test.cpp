@@ -17,6 +17,7 @@
 
 #include "generation/out_of_memory.h"
 #include "main_window_fixture.h"
+#include "tests/support/no_spare_threads.h"
 #include "ui/qt/work_while_alive.h"
 
 namespace qinghe::test {
@@ -127,6 +128,26 @@ TEST_F(WorkWhileAliveTest, WhatTheWorkThrowsArrivesOnTheGuiThread) {
   EXPECT_EQ(bytes, 4242U);
   EXPECT_TRUE(window->isEnabled());
   EXPECT_FALSE(window->isClosed());
+}
+
+// Where the system has no thread to spare, the work still runs, here, and the window comes back.
+TEST_F(WorkWhileAliveTest, WithoutASpareThreadTheWorkRunsOnTheGuiThread) {
+  std::thread::id workThread;
+  bool failed = false;
+  {
+    const testing::NoSpareThreads noThreads;
+    try {
+      window->runWhileAlive([&workThread] { workThread = std::this_thread::get_id(); });
+    } catch (const std::exception&) {
+      failed = true;
+    }
+  }
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(workThread, std::this_thread::get_id());
+  EXPECT_TRUE(window->isEnabled());
+  QTest::keyClick(countBox(), Qt::Key_End);
+  QTest::keyClick(countBox(), Qt::Key_7);
+  EXPECT_EQ(countBox()->text(), QStringLiteral("10007"));
 }
 
 TEST_F(WorkWhileAliveTest, AProgressWindowShowsOnlyWhenTheWorkTakesAWhile) {
