@@ -180,7 +180,7 @@ TEST(PasswordListBuilder, WithoutASpareThreadTheCallerBuildsTheSameList) {
     options.threads = 3;
     std::int64_t lastDone = 0;
     options.progress = [&](std::int64_t done, std::int64_t) { lastDone = done; };
-    const testing::NoSpareThreads noThreads;
+    [[maybe_unused]] const testing::NoSpareThreads noThreads;
     const ReportText list = PasswordListBuilder(split).buildPasswordList(
         9, 10007, &passwordKinds()[4], numbered, options);
     EXPECT_TRUE(list.bytes() == expected.bytes()) << (numbered ? "numbered" : "plain");

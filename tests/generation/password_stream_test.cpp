@@ -66,7 +66,7 @@ TEST(PasswordStream, WithoutASpareThreadTheCallerStreamsTheSameList) {
     ListOptions options;
     options.threads = 3;
     std::string streamed;
-    const testing::NoSpareThreads noThreads;
+    [[maybe_unused]] const testing::NoSpareThreads noThreads;
     ASSERT_TRUE(streamPasswordList(source, 30, 100003, passwordKinds()[5], numbered, options,
                                    [&](std::string_view block) {
                                      streamed += block;

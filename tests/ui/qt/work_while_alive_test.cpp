@@ -135,7 +135,7 @@ TEST_F(WorkWhileAliveTest, WithoutASpareThreadTheWorkRunsOnTheGuiThread) {
   std::thread::id workThread;
   bool failed = false;
   {
-    const testing::NoSpareThreads noThreads;
+    [[maybe_unused]] const testing::NoSpareThreads noThreads;
     try {
       window->runWhileAlive([&workThread] { workThread = std::this_thread::get_id(); });
     } catch (const std::exception&) {
