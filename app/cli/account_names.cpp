@@ -1,12 +1,8 @@
 #include "app/cli/account_names.h"
 
-#include <array>
-#include <fstream>
-
 #include "app/cli/cli_platform.h"
 #include "app/cli/messages.h"
 #include "app/cli/printable_text.h"
-#include "platform/output_file.h"
 
 namespace qinghe::cli {
 
@@ -66,24 +62,16 @@ std::variant<std::vector<std::string>, NamesRefusal> accountNamesFrom(std::strin
 }
 
 std::variant<std::vector<std::string>, NamesRefusal> readAccountNames(const std::string& path) {
-  if (path == "-") {
-    const auto bytes = readStandardInput();
-    if (!bytes) {
-      return NamesRefusal{tr("cannot read the account names from standard input")};
-    }
-    return accountNamesFrom(*bytes);
+  const bool standardInput = path == "-";
+  const auto read = standardInput ? readStandardInput() : readWholeFile(path);
+  if (const auto* failure = std::get_if<ReadFailure>(&read)) {
+    return NamesRefusal{standardInput
+                            ? fillIn(tr("cannot read the account names from standard input: {0}"),
+                                     {failure->reason})
+                            : fillIn(tr("cannot read the account names file '{0}': {1}"),
+                                     {printableText(path), failure->reason})};
   }
-  std::ifstream file(platform::pathFromUtf8(path), std::ios::binary);
-  std::string bytes;
-  std::array<char, 65536> piece{};
-  while (file.read(piece.data(), piece.size()) || file.gcount() > 0) {
-    bytes.append(piece.data(), static_cast<std::size_t>(file.gcount()));
-  }
-  if (!file.is_open() || file.bad()) {
-    return NamesRefusal{
-        fillIn(tr("cannot read the account names file '{0}'"), {printableText(path)})};
-  }
-  return accountNamesFrom(bytes);
+  return accountNamesFrom(std::get<std::string>(read));
 }
 
 }  // namespace qinghe::cli

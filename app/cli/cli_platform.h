@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "generation/text_encoding.h"
@@ -41,7 +42,13 @@ std::optional<StreamFailure> writeStandardOutputText(std::string_view text);
 // A text of the system in the locale's character set (strerror on Linux) as UTF-8.
 std::string systemTextAsUtf8(std::string text);
 
-// Every byte of standard input, as it is (no line ends turned); nullopt when it cannot be read.
-std::optional<std::string> readStandardInput();
+struct ReadFailure {
+  std::string reason;  // the system's own words
+};
+
+// Every byte of standard input, or of the file of that name (UTF-8), as it is (no line ends
+// turned).
+std::variant<std::string, ReadFailure> readStandardInput();
+std::variant<std::string, ReadFailure> readWholeFile(const std::string& path);
 
 }  // namespace qinghe::cli

@@ -1,4 +1,5 @@
 // Linux: terminals and standard streams; files go through the shared writer.
+#include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
 #include <sys/stat.h>
@@ -151,22 +152,40 @@ std::string systemTextAsUtf8(std::string text) {
   return utf8;
 }
 
-std::optional<std::string> readStandardInput() {
+namespace {
+
+std::variant<std::string, ReadFailure> readAll(int descriptor) {
   std::string bytes;
-  char buffer[65536];
+  std::array<char, 65536> buffer{};
   for (;;) {
-    const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    const ssize_t got = ::read(descriptor, buffer.data(), buffer.size());
     if (got < 0) {
       if (errno == EINTR) {
         continue;
       }
-      return std::nullopt;
+      return ReadFailure{systemReason(errno)};
     }
     if (got == 0) {
       return bytes;
     }
-    bytes.append(buffer, static_cast<std::size_t>(got));
+    bytes.append(buffer.data(), static_cast<std::size_t>(got));
   }
+}
+
+}  // namespace
+
+std::variant<std::string, ReadFailure> readStandardInput() {
+  return readAll(STDIN_FILENO);
+}
+
+std::variant<std::string, ReadFailure> readWholeFile(const std::string& path) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) {
+    return ReadFailure{systemReason(errno)};
+  }
+  auto read = readAll(descriptor);
+  ::close(descriptor);
+  return read;
 }
 
 }  // namespace qinghe::cli

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/cli/cli_platform.h"
+#include "platform/output_file.h"
 #include "platform/process_safety.h"
 #include "platform/windows/system_reason.h"
 
@@ -174,27 +175,48 @@ std::string systemTextAsUtf8(std::string text) {
   return text;
 }
 
-std::optional<std::string> readStandardInput() {
-  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-  if (input == INVALID_HANDLE_VALUE || input == nullptr) {
-    return std::nullopt;
-  }
+namespace {
+
+std::variant<std::string, ReadFailure> readAll(HANDLE input) {
   std::string bytes;
-  char buffer[65536];
+  std::array<char, 65536> buffer{};
   for (;;) {
     DWORD got = 0;
-    if (ReadFile(input, buffer, sizeof buffer, &got, nullptr) == 0) {
+    if (ReadFile(input, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr) == 0) {
+      const DWORD error = GetLastError();
       // The writing end of a pipe closed: the end of the input.
-      if (GetLastError() == ERROR_BROKEN_PIPE) {
+      if (error == ERROR_BROKEN_PIPE) {
         return bytes;
       }
-      return std::nullopt;
+      return ReadFailure{systemReason(error)};
     }
     if (got == 0) {
       return bytes;
     }
-    bytes.append(buffer, got);
+    bytes.append(buffer.data(), got);
   }
+}
+
+}  // namespace
+
+std::variant<std::string, ReadFailure> readStandardInput() {
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  if (input == INVALID_HANDLE_VALUE || input == nullptr) {
+    return ReadFailure{systemReason(ERROR_INVALID_HANDLE)};
+  }
+  return readAll(input);
+}
+
+std::variant<std::string, ReadFailure> readWholeFile(const std::string& path) {
+  const HANDLE file = CreateFileW(platform::pathFromUtf8(path).c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return ReadFailure{systemReason(GetLastError())};
+  }
+  auto read = readAll(file);
+  CloseHandle(file);
+  return read;
 }
 
 }  // namespace qinghe::cli

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -341,7 +343,10 @@ TEST_F(CliProcess, BadRulesAndNamesExitTwoAndWriteNoFile) {
       {{"-k", "digits", "-l", "3", "-n", "1001", "--unique", "--format", "csv"}, "1001"},
       {{"-f", "csv", "--names", names.string()}, "line 3 "},
       {{"-f", "jsonl", "--names", twoNames.string(), "-n", "3"}, "--count"},
-      {{"-f", "jsonl", "--names", (dir_ / "missing.txt").string()}, "missing.txt"},
+      // A file that cannot be read: its name and the system's reason.
+      {{"-f", "jsonl", "--names", (dir_ / "missing.txt").string()},
+       "missing.txt': " + std::string(std::strerror(ENOENT))},
+      {{"-f", "jsonl", "--names", dir_.string()}, std::strerror(EISDIR)},
   };
   for (auto args : cases) {
     args.args.insert(args.args.end(), {"-o", target.string()});
