@@ -132,4 +132,31 @@ TEST(CliWindowsLanguage, HelpAndErrorsInTheInterfaceLanguageInTheStreamsCodePage
   }
 }
 
+// Any other interface language gets the English of the code. CTest runs this test a second time
+// with Wine in an English locale (QH_WINE_LOCALE), where it must not skip.
+TEST(CliWindowsLanguage, EnglishForAnyOtherInterfaceLanguage) {
+  std::array<wchar_t, 64> locale{};
+  const bool englishAsked = GetEnvironmentVariableW(L"QH_WINE_LOCALE", locale.data(),
+                                                    static_cast<DWORD>(locale.size())) > 0 &&
+                            std::wstring(locale.data()).starts_with(L"en");
+  if (!englishAsked && chineseInterface()) {
+    GTEST_SKIP() << "a Chinese interface here; the English run comes with QH_WINE_LOCALE";
+  }
+  ASSERT_FALSE(chineseInterface()) << GetUserDefaultUILanguage();
+  for (const DWORD creationFlags : {DWORD{DETACHED_PROCESS}, DWORD{CREATE_NO_WINDOW}}) {
+    const Outcome help = runTool(L"--help", creationFlags);
+    EXPECT_EQ(help.exitCode, 0U);
+    EXPECT_TRUE(help.out.starts_with("Usage: qinghe-passgen-cli [OPTION]...\n"))
+        << help.out.substr(0, 80);
+    const Outcome bad = runTool(L"--count x", creationFlags);
+    EXPECT_EQ(bad.exitCode, 2U);
+    EXPECT_EQ(bad.err,
+              "qinghe-passgen-cli: the value 'x' of option --count is not a whole number (see "
+              "--help for usage)\n");
+    // The report is data: code page 936 whatever the language.
+    const Outcome report = runTool(L"-n 2 -l 4", creationFlags);
+    EXPECT_TRUE(report.out.starts_with("\r\n" + inCodePage(936, L"起始时间："))) << report.err;
+  }
+}
+
 }  // namespace
