@@ -51,6 +51,7 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext& context,
 
 int main(int argc, char* argv[]) {
   qinghe::platform::disableCrashDumps();
+  qinghe::platform::makeFileSizeLimitAnError();
   if (!hasDisplay()) {
     sayNoDisplay();
     return kFatalExitCode;

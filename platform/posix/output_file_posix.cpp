@@ -46,10 +46,13 @@ std::string nameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The signals that end a process by default and that a user or a terminal sends while a large
-// file is written. The handler may only use async-signal-safe calls: the path is prepared before
-// the file exists.
-constexpr std::array kCleanupSignals = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+// The signals that end a process by default while a large file is written: those a user, a
+// terminal or a limit sends, which are held back around a rename, and those of a crash, after
+// which no password may stay on the disk either. The handler may only use async-signal-safe
+// calls: the path is prepared before the file exists.
+constexpr std::array kHeldSignals = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGXCPU};
+constexpr std::array kCleanupSignals = {SIGINT,  SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGXCPU,
+                                        SIGABRT, SIGSEGV, SIGBUS, SIGFPE,  SIGILL};
 std::array<char, PATH_MAX + 1> pendingTemporary{};
 volatile std::sig_atomic_t temporaryPending = 0;
 
@@ -63,10 +66,10 @@ extern "C" void removeTemporaryAndDie(int signal) {
   std::raise(signal);
 }
 
-sigset_t cleanupSignalSet() {
+sigset_t heldSignalSet() {
   sigset_t set;
   sigemptyset(&set);
-  for (const int signal : kCleanupSignals) {
+  for (const int signal : kHeldSignals) {
     sigaddset(&set, signal);
   }
   return set;
@@ -76,7 +79,7 @@ sigset_t cleanupSignalSet() {
 class SignalsHeld {
  public:
   SignalsHeld() {
-    const sigset_t set = cleanupSignalSet();
+    const sigset_t set = heldSignalSet();
     ::sigprocmask(SIG_BLOCK, &set, &previous_);
   }
   ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }

@@ -27,4 +27,8 @@ void disableCrashDumps() noexcept {
   }
 }
 
+void makeFileSizeLimitAnError() noexcept {
+  // Windows has no such signal: a write the system refuses is already an error.
+}
+
 }  // namespace qinghe::platform

@@ -56,7 +56,7 @@ std::filesystem::path uniqueScratchName(const std::filesystem::path& scratch, co
   }
   // The test runner may have set signals aside; the program meets them as a user's shell
   // gives them.
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT}) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGXFSZ}) {
     std::signal(signal, SIG_DFL);
   }
   sigset_t none;
@@ -69,6 +69,10 @@ std::filesystem::path uniqueScratchName(const std::filesystem::path& scratch, co
   if (setup.coreFileLimit) {
     const rlimit limit{*setup.coreFileLimit, *setup.coreFileLimit};
     ::setrlimit(RLIMIT_CORE, &limit);
+  }
+  if (setup.fileSizeLimit) {
+    const rlimit limit{*setup.fileSizeLimit, *setup.fileSizeLimit};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
   }
   if (!setup.workingDirectory.empty() && ::chdir(setup.workingDirectory.c_str()) != 0) {
     ::_exit(126);

@@ -23,6 +23,7 @@ struct ChildSetup {
   bool pipeStandardOutput = false;
   std::optional<rlim_t> addressSpaceLimit;  // bytes, as `ulimit -v`
   std::optional<rlim_t> coreFileLimit;      // bytes, as `ulimit -c`
+  std::optional<rlim_t> fileSizeLimit;      // bytes, as `ulimit -f`
   std::optional<uid_t> user;  // run as this user (and its group), for permission tests
 };
 

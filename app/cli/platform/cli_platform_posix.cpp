@@ -89,6 +89,7 @@ std::vector<std::string> commandLineArguments(int argc, char** argv) {
 
 void prepareConsole() {
   platform::disableCrashDumps();
+  platform::makeFileSizeLimitAnError();
   std::setlocale(LC_CTYPE, "");
   openConverters();
 }

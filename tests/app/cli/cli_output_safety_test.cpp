@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -237,11 +238,44 @@ TEST_P(CliInterrupted, LeavesTheOldFileOrTheNewOneAndNoTemporary) {
 INSTANTIATE_TEST_SUITE_P(Signals, CliInterrupted,
                          ::testing::Values(Interruption{SIGINT, 0}, Interruption{SIGTERM, 30},
                                            Interruption{SIGHUP, 60}, Interruption{SIGPIPE, 90},
-                                           Interruption{SIGKILL, 0}, Interruption{SIGKILL, 60}),
+                                           Interruption{SIGQUIT, 30}, Interruption{SIGSEGV, 30},
+                                           Interruption{SIGABRT, 60}, Interruption{SIGKILL, 0},
+                                           Interruption{SIGKILL, 60}),
                          [](const ::testing::TestParamInfo<Interruption>& param) {
                            return std::string(sigabbrev_np(param.param.signal)) + "After" +
                                   std::to_string(param.param.millisecondsIntoTheWrite) + "ms";
                          });
+
+// A file that would pass the size limit of `ulimit -f`: the write fails with the system's reason
+// and the old file stays, instead of SIGXFSZ ending the tool without a word.
+TEST_F(CliOutputSafety, TheFileSizeLimitIsAMessageAndTheOldFileStays) {
+  writeText(dir_ / "out.txt", "old");
+  for (const bool unnamedFiles : {true, false}) {
+    if (!unnamedFiles && kSanitized) {
+      continue;  // the preloaded stand-in cannot come before the sanitizer's run time
+    }
+    SCOPED_TRACE(unnamedFiles ? "unnamed temporary" : "named temporary");
+    ChildSetup setup = tool({"-n", "1000000", "-l", "30", "-p", "-o", "out.txt"});
+    if (!unnamedFiles) {
+      setup.addedEnvironment.emplace_back("LD_PRELOAD=" QH_SHIM_NO_UNNAMED_FILES);
+    }
+    setup.fileSizeLimit = rlim_t{1} << 20U;
+    const ChildOutcome outcome = runChild(setup, scratch_);
+    EXPECT_EQ(outcome.termSignal, 0);
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.err;
+    EXPECT_NE(outcome.err.find(std::strerror(EFBIG)), std::string::npos) << outcome.err;
+    EXPECT_EQ(readWholeFile(dir_ / "out.txt"), "old");
+    EXPECT_EQ(namesInDir(), std::vector<std::string>{"out.txt"});
+  }
+  // Standard output sent to a file by the shell.
+  ChildSetup setup = tool({"-n", "1000000", "-l", "30", "-p"});
+  setup.standardOutputFile = dir_ / "shell.txt";
+  setup.fileSizeLimit = rlim_t{1} << 20U;
+  const ChildOutcome outcome = runChild(setup, scratch_);
+  EXPECT_EQ(outcome.termSignal, 0);
+  EXPECT_EQ(outcome.exitCode, 1) << outcome.err;
+  EXPECT_NE(outcome.err.find(std::strerror(EFBIG)), std::string::npos) << outcome.err;
+}
 
 TEST_F(CliOutputSafety, AFailingSecureGeneratorIsAMessageNotAnAbort) {
   if (kSanitized) {
