@@ -208,6 +208,9 @@ bool waitForTheWrite(pid_t child, const fs::path& dir) {
 }
 
 TEST_P(CliInterrupted, LeavesTheOldFileOrTheNewOneAndNoTemporary) {
+  if (kSanitized && GetParam().signal == SIGSEGV) {
+    GTEST_SKIP() << "the sanitizer takes SIGSEGV for itself: it reports it and exits";
+  }
   writeText(dir_ / "out.txt", "old");
   for (const bool unnamedFiles : {true, false}) {
     if (!unnamedFiles && (GetParam().signal == SIGKILL || kSanitized)) {
