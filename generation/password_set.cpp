@@ -112,6 +112,9 @@ void PasswordSet::allocate(std::size_t bytes) {
   if (memory == nullptr) {
     throw OutOfMemory(bytes);
   }
+  // Every place is read before it is written: page by page, each would be faulted in twice,
+  // first as the system's shared page of zeros and then as a copy of its own.
+  prepareForWriting(memory, bytes);
   table_ = memory;
   tableBytes_ = bytes;
 }
